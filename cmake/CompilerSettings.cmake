@@ -1,0 +1,25 @@
+# Flags shared by every target of every build, native and cross.
+
+add_compile_options(-Wall -Wextra)
+
+# The filters are specified to the last bit: all builds use SSE2 arithmetic
+# and never fuse a multiply with an add, so Linux and Windows agree.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()
+
+if(BORVANE_SANITIZE)
+  string(REPLACE "," ";" _sanitizers "${BORVANE_SANITIZE}")
+  foreach(_s IN LISTS _sanitizers)
+    add_compile_options(-fsanitize=${_s})
+    add_link_options(-fsanitize=${_s})
+  endforeach()
+  add_compile_options(-fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fno-sanitize-recover=all)
+endif()
+
+if(WIN32)
+  # Each DLL depends on system DLLs only.
+  add_link_options(-static-libgcc -static-libstdc++ -static)
+endif()

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on Debian 12.
+# Run as root (or through sudo); safe to run again.
+set -euo pipefail
+
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then exec sudo "$0" "$@"; fi
+  echo "install-deps.sh: run as root to install packages" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+
+# 32-bit Wine runs the 32-bit DLL.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+apt-get update -q
+
+apt-get install -y -q --no-install-recommends \
+  build-essential cmake ninja-build pkg-config git ca-certificates \
+  clang libclang-rt-14-dev \
+  libgtest-dev libgmock-dev googletest libbenchmark-dev \
+  libsndfile1-dev libpng-dev libx11-dev libxtst-dev \
+  g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
+  wine wine32:i386 wine64 \
+  xvfb xauth x11-utils
