@@ -1,0 +1,96 @@
+#pragma once
+
+#include "equaliser/BiquadCoeffs.h"
+#include "gui/MusicPluginGui.h"
+
+#include <cstdint>
+
+class Borvane;
+class Param;
+class PeakingSection;
+class PixelImage;
+class RealParam;
+
+// The equaliser's editor: a 512 x 256 picture of each band's and the whole
+// equaliser's magnitude response on a logarithmic frequency axis (20 Hz to
+// 20 kHz) and a decibel axis (+18 dB at the top, -18 dB at the bottom). Each
+// band has a handle for centre frequency and gain, two handles for its width
+// and a bar near the bottom that switches its bypass.
+//
+// The GUI watches the master gain and every band parameter and requests a
+// redraw on each change, whoever made it. It changes parameters only through
+// their setValue, clamped to their ranges, and reports its own edits to the
+// callback (beginEdit / parameterChanged / endEdit).
+//
+// Threads: draw and the mouse handlers must be serialised with everything
+// else that touches the plug-in (the host's calls and audio processing);
+// onParameterChanged runs on whichever thread changed a parameter and only
+// forwards to requestRedraw.
+class BorvaneGui : public MusicPluginGui
+{
+public:
+    static constexpr int guiWidth = 512;
+    static constexpr int guiHeight = 256;
+
+    explicit BorvaneGui(Borvane& plugin);
+    ~BorvaneGui() override;
+
+    BorvaneGui(const BorvaneGui&) = delete;
+    BorvaneGui& operator=(const BorvaneGui&) = delete;
+
+    void setCallback(MusicPluginGuiCallback* callback) override;
+    void getSize(int& width, int& height) const override;
+    void draw(PixelImage& image) override;
+    void mouseDown(int x, int y) override;
+    void mouseUp(int x, int y) override;
+    void mouseMove(int x, int y) override;
+
+    void onParameterChanged(double value);
+    void onParameterChanged(bool value);
+    void onParameterChanged(BiquadCoeffs::PeakingType value);
+
+    // -1: no drag; 0-4: gain handle of band A-E; 5-9: width handle of band A-E.
+    int32_t getDragHandle() const { return dragHandle; }
+
+private:
+    struct Point
+    {
+        int x;
+        int y;
+    };
+    struct WidthHandles
+    {
+        int upperX;
+        int lowerX;
+        int y;
+    };
+
+    double xFromFrequency(double frequency, int width) const;
+    double frequencyFromX(int x, int width) const;
+    double yFromGainDb(double gainDb, int height) const;
+    double gainDbFromY(int y, int height) const;
+    Point gainHandlePosition(const PeakingSection& band, int width, int height) const;
+    WidthHandles widthHandlePositions(const PeakingSection& band, int width, int height) const;
+
+    void drawGrid(PixelImage& image) const;
+    // band: 0-4, or -1 for the whole equaliser (bands not bypassed, no master gain).
+    void drawResponse(PixelImage& image, int band, uint32_t colour) const;
+
+    void dragGainHandle(int band, int width, int height, int x, int y);
+    void dragWidthHandle(int band, int width, int height, int x, int y);
+
+    // setValue clamped to the parameter's range; tells the callback when the
+    // value changed.
+    void setClamped(RealParam& param, double value);
+    int32_t indexOf(const Param& param) const;
+    void beginDrag(int32_t handle);
+    void endDrag();
+
+    Borvane* plugin;
+    MusicPluginGuiCallback* callback = nullptr;
+    int32_t dragHandle = -1;
+    const double minGainDb = -18.0;
+    const double maxGainDb = 18.0;
+    const double minFrequency = 20.0;
+    const double maxFrequency = 20000.0;
+};
