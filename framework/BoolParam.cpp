@@ -1,0 +1,51 @@
+#include "framework/BoolParam.h"
+
+BoolParam::BoolParam(ParameterList* list, const std::string& id, const std::string& name, bool defaultValue)
+    : ValueParam<bool>(list, id, name, std::string()), value(defaultValue), defaultValue(defaultValue)
+{
+}
+
+std::string BoolParam::getValueString() const { return value ? "true" : "false"; }
+
+void BoolParam::setValueString(const std::string& text)
+{
+    if (text == "true")
+        setValue(true);
+    else if (text == "false")
+        setValue(false);
+    else
+        resetToDefault();
+}
+
+std::string BoolParam::getDisplayString() const { return getValueString(); }
+
+void BoolParam::resetToDefault() { setValue(defaultValue); }
+
+double BoolParam::getNormalized() const { return value ? 1.0 : 0.0; }
+
+void BoolParam::setNormalized(double normalized) { setValue(normalized >= 0.5); }
+
+bool BoolParam::getValue() const { return value; }
+
+void BoolParam::setValue(bool v)
+{
+    if (v == value)
+        return;
+    value = v;
+    notifyValueListeners();
+    notifyListeners();
+}
+
+OnOffParam::OnOffParam(ParameterList* list, const std::string& id, const std::string& name, bool defaultValue)
+    : BoolParam(list, id, name, defaultValue)
+{
+}
+
+std::string OnOffParam::getDisplayString() const { return getValue() ? "on" : "off"; }
+
+YesNoParam::YesNoParam(ParameterList* list, const std::string& id, const std::string& name, bool defaultValue)
+    : BoolParam(list, id, name, defaultValue)
+{
+}
+
+std::string YesNoParam::getDisplayString() const { return getValue() ? "yes" : "no"; }

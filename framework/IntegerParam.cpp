@@ -1,0 +1,68 @@
+#include "framework/IntegerParam.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "framework/NumberText.h"
+
+IntegerParam::IntegerParam(ParameterList* list, const std::string& id, const std::string& name,
+                           const std::string& label, int32_t defaultValue, int32_t min, int32_t max)
+    : ValueParam<int>(list, id, name, label), value(defaultValue), defaultValue(defaultValue), min(min), max(max)
+{
+}
+
+std::string IntegerParam::getValueString() const { return formatInteger(value); }
+
+void IntegerParam::setValueString(const std::string& text)
+{
+    const std::optional<int32_t> number = parseInteger(text);
+    if (!number) {
+        resetToDefault();
+        return;
+    }
+    int32_t v = *number;
+    if (v < min)
+        v = min;
+    else if (v > max)
+        v = max;
+    setValue(v);
+}
+
+std::string IntegerParam::getDisplayString() const { return getValueString(); }
+
+void IntegerParam::resetToDefault() { setValue(defaultValue); }
+
+double IntegerParam::getNormalized() const
+{
+    if (max == min)
+        return 0.5;
+    return (static_cast<double>(value) - min) / (static_cast<double>(max) - min);
+}
+
+void IntegerParam::setNormalized(double normalized)
+{
+    if (normalized == 1.0) {
+        setValue(max);
+        return;
+    }
+    const double count = static_cast<double>(max) - min + 1;
+    // Truncate in double: a NaN or a far-off n must reach setValue's range
+    // check instead of an undefined conversion to int.
+    const double target = static_cast<double>(min) + std::trunc(normalized * count);
+    if (!(target >= min && target <= max))
+        throw std::out_of_range("in IntegerParam::setValue");
+    setValue(static_cast<int>(target));
+}
+
+int IntegerParam::getValue() const { return value; }
+
+void IntegerParam::setValue(int v)
+{
+    if (v < min || v > max)
+        throw std::out_of_range("in IntegerParam::setValue");
+    if (v == value)
+        return;
+    value = v;
+    notifyValueListeners();
+    notifyListeners();
+}

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framework/Param.h"
+#include "framework/ValueListener.h"
+
+// Common base of the parameters that choose one item of a fixed list.
+class AbstractListParam : public Param {
+public:
+    AbstractListParam(ParameterList* list, const std::string& id, const std::string& name)
+        : Param(list, id, name, std::string())
+    {
+    }
+};
+
+// Chooses one of an ordered list of items, each a value of T with a text for
+// presets and a text for the user. Items are added right after construction;
+// the first one added becomes current. Where two items share a value, the
+// first one counts. On a list without items the text and value getters give
+// empty texts and T(), and the setters do nothing.
+template <typename T>
+class ListParam : public AbstractListParam {
+public:
+    ListParam(ParameterList* list, const std::string& id, const std::string& name)
+        : AbstractListParam(list, id, name)
+    {
+    }
+
+    std::string getValueString() const override { return hasItems() ? items[index].valueText : std::string(); }
+
+    // The first item whose value text matches exactly; else the default.
+    void setValueString(const std::string& text) override
+    {
+        for (const Item& item : items) {
+            if (item.valueText == text) {
+                setValue(item.value, false);
+                return;
+            }
+        }
+        resetToDefault();
+    }
+
+    std::string getDisplayString() const override { return hasItems() ? items[index].displayText : std::string(); }
+
+    void resetToDefault() override
+    {
+        if (hasItems())
+            setValue(items[defaultIndex].value, false);
+    }
+
+    double getNormalized() const override
+    {
+        if (items.size() < 2)
+            return 0.5;
+        return static_cast<double>(index) / static_cast<double>(items.size() - 1);
+    }
+
+    // One equal bucket per item; n is limited to 0..1 and a NaN changes nothing.
+    void setNormalized(double normalized) override
+    {
+        if (items.empty() || std::isnan(normalized))
+            return;
+        const std::size_t count = items.size();
+        const double n = std::clamp(normalized, 0.0, 1.0);
+        std::size_t position = n == 1.0 ? count - 1 : static_cast<std::size_t>(n * static_cast<double>(count));
+        position = std::min(position, count - 1);
+        setValue(items[position].value, false);
+    }
+
+    // Makes the item of this value current and the default. Throws like
+    // setValue, leaving the default as it was.
+    virtual void setDefaultValue(T value)
+    {
+        setValue(value, false);
+        defaultIndex = index;
+    }
+
+    // Throws std::invalid_argument("duplicate ListParam::addItem") when either
+    // text is already taken; nothing is added then.
+    virtual void addItem(T value, const std::string& valueText, const std::string& displayText)
+    {
+        for (const Item& item : items) {
+            if (item.displayText == displayText || item.valueText == valueText)
+                throw std::invalid_argument("duplicate ListParam::addItem");
+        }
+        items.push_back(Item{value, displayText, valueText});
+        if (index < 0)
+            setValue(value, false);
+    }
+
+    virtual void addDefaultItem(T value, const std::string& valueText, const std::string& displayText)
+    {
+        addItem(value, valueText, displayText);
+        setDefaultValue(value);
+        setValue(value, false);
+    }
+
+    // Removes the last item and gives its value; false when there is none.
+    // The indexes keep pointing into the list: when the current item goes,
+    // the new last item becomes current (listeners are told if the value
+    // differs); a removed default becomes the new last item. Once the list
+    // is empty it is as after construction.
+    virtual bool removeLastItem(T& out)
+    {
+        if (items.empty())
+            return false;
+        out = items.back().value;
+        items.pop_back();
+        const int32_t last = static_cast<int32_t>(items.size()) - 1;
+        if (defaultIndex > last)
+            defaultIndex = std::max<int32_t>(last, 0);
+        if (index > last) {
+            if (last < 0) {
+                index = -1;
+            } else {
+                const T previous = out;
+                index = last;
+                if (!(items[index].value == previous)) {
+                    notifyValueListeners();
+                    notifyListeners();
+                }
+            }
+        }
+        return true;
+    }
+
+    virtual T getValue() const { return hasItems() ? items[index].value : T(); }
+
+    // Selects the first item with this value. Without one, throws
+    // std::out_of_range("in ListParam::setValue") unless ignoreMissing.
+    virtual void setValue(T value, bool ignoreMissing = false)
+    {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].value == value) {
+                const int32_t position = static_cast<int32_t>(i);
+                if (index != position) {
+                    index = position;
+                    notifyValueListeners();
+                    notifyListeners();
+                }
+                return;
+            }
+        }
+        if (!ignoreMissing)
+            throw std::out_of_range("in ListParam::setValue");
+    }
+
+    // Calls the listener once with getValue(), then keeps it. If that call
+    // throws, the listener is destroyed and not kept.
+    virtual void addValueListener(std::unique_ptr<ValueListener<T>> listener)
+    {
+        if (!listener)
+            return;
+        listener->valueChanged(getValue());
+        valueListeners.add(std::move(listener));
+    }
+
+    virtual std::unique_ptr<ValueListener<T>> removeValueListener(ValueListener<T>* listener)
+    {
+        return valueListeners.remove(listener);
+    }
+
+    virtual void notifyValueListeners() { valueListeners.valueChanged(getValue()); }
+
+    int32_t getNumItems() const { return static_cast<int32_t>(items.size()); }
+    int32_t getIndex() const { return index; }
+    int32_t getDefaultIndex() const { return defaultIndex; }
+
+private:
+    struct Item {
+        T value;
+        std::string displayText;
+        std::string valueText;
+    };
+
+    bool hasItems() const { return index >= 0 && static_cast<std::size_t>(index) < items.size(); }
+
+    std::vector<Item> items;
+    int32_t defaultIndex = 0;
+    int32_t index = -1;
+    ValueListenerList<T> valueListeners;
+};

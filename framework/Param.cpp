@@ -1,0 +1,35 @@
+#include "framework/Param.h"
+
+#include <utility>
+
+#include "framework/ParameterList.h"
+
+Param::Param(ParameterList* list, const std::string& id, const std::string& name, const std::string& label)
+    : id(id), name(name), label(label)
+{
+    if (list)
+        list->add(*this);
+}
+
+Param::~Param() = default;
+
+std::string Param::getId() const { return id; }
+
+std::string Param::getName() const { return name; }
+
+std::string Param::getLabel() const { return label; }
+
+void Param::addListener(std::unique_ptr<ValueListener<double>> listener)
+{
+    if (!listener)
+        return;
+    listener->valueChanged(getNormalized());
+    listeners.add(std::move(listener));
+}
+
+std::unique_ptr<ValueListener<double>> Param::removeListener(ValueListener<double>* listener)
+{
+    return listeners.remove(listener);
+}
+
+void Param::notifyListeners() { listeners.valueChanged(getNormalized()); }

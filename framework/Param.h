@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/ValueListener.h"
+
+class ParameterList;
+
+// A value that a host, a preset or the editor can change, seen through its
+// text and normalised (0..1) forms. Every real change notifies listeners.
+class Param {
+public:
+    // With a list, the parameter appends itself to it, so the index in the
+    // list is the order of construction.
+    Param(ParameterList* list, const std::string& id, const std::string& name, const std::string& label);
+    virtual ~Param();
+
+    Param(const Param&) = delete;
+    Param& operator=(const Param&) = delete;
+
+    std::string getId() const;
+    virtual std::string getValueString() const = 0;
+    virtual void setValueString(const std::string& text) = 0;
+    std::string getName() const;
+    virtual std::string getDisplayString() const = 0;
+    std::string getLabel() const;
+    virtual void resetToDefault() = 0;
+    virtual double getNormalized() const = 0;
+    virtual void setNormalized(double normalized) = 0;
+
+    // Calls the listener once with getNormalized(), then keeps it. If that
+    // call throws, the listener is destroyed and not kept.
+    void addListener(std::unique_ptr<ValueListener<double>> listener);
+    // Hands the listener back without calling it; null when not registered.
+    std::unique_ptr<ValueListener<double>> removeListener(ValueListener<double>* listener);
+    void notifyListeners();
+
+private:
+    const std::string id;
+    const std::string name;
+    const std::string label;
+    ValueListenerList<double> listeners;
+};

@@ -1,0 +1,65 @@
+#include "framework/RealParam.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "framework/NumberText.h"
+
+RealParam::RealParam(ParameterList* list, const std::string& id, const std::string& name, const std::string& label,
+                     double defaultValue, double min, double max, std::unique_ptr<Mapping> mapping,
+                     std::unique_ptr<Display> display)
+    : ValueParam<double>(list, id, name, label),
+      value(defaultValue),
+      min(min),
+      max(max),
+      defaultValue(defaultValue),
+      mapping(std::move(mapping)),
+      display(std::move(display))
+{
+}
+
+RealParam::~RealParam() = default;
+
+std::string RealParam::getValueString() const { return formatGeneral(value, 6); }
+
+void RealParam::setValueString(const std::string& text)
+{
+    const std::optional<double> number = parseReal(text);
+    if (!number) {
+        resetToDefault();
+        return;
+    }
+    double v = *number;
+    if (v < min)
+        v = min;
+    else if (v > max)
+        v = max;
+    setValue(v);
+}
+
+std::string RealParam::getDisplayString() const { return display->format(value); }
+
+void RealParam::resetToDefault() { setValue(defaultValue); }
+
+double RealParam::getNormalized() const { return mapping->toNormalized(value, min, max); }
+
+void RealParam::setNormalized(double normalized) { setValue(mapping->fromNormalized(normalized, min, max)); }
+
+double RealParam::getValue() const { return value; }
+
+void RealParam::setValue(double v)
+{
+    // A NaN would poison every listener downstream; refuse it like a value out of range.
+    if (!(v >= min && v <= max))
+        throw std::out_of_range("in RealParam::setValue");
+    if (v == value)
+        return;
+    value = v;
+    notifyValueListeners();
+    notifyListeners();
+}
+
+double RealParam::getMin() const { return min; }
+
+double RealParam::getMax() const { return max; }
