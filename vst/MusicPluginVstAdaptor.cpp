@@ -1,0 +1,379 @@
+#include "vst/MusicPluginVstAdaptor.h"
+
+#include "framework/MusicPlugin.h"
+#include "framework/PresetText.h"
+#include "vst/AEffEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+// The first n characters of source, zero-padded to n bytes.
+void copyText(char* target, const std::string& source, size_t n)
+{
+    const size_t length = std::min(source.size(), n);
+    std::memcpy(target, source.data(), length);
+    std::memset(target + length, 0, n - length);
+}
+
+// Bytes before the first zero byte, looking at no more than limit bytes.
+size_t textLength(const char* bytes, size_t limit)
+{
+    const void* end = std::memchr(bytes, 0, limit);
+    return end ? static_cast<size_t>(static_cast<const char*>(end) - bytes) : limit;
+}
+
+constexpr size_t programNameLength = 24;
+constexpr size_t effectNameLength = 31;
+constexpr size_t vendorTextLength = 63;
+
+} // namespace
+
+MusicPluginVstAdaptor::MusicPluginVstAdaptor(audioMasterCallback audioMaster, std::unique_ptr<MusicPlugin> plugin)
+    : AudioEffectX(audioMaster, 0, 0), plugin(std::move(plugin))
+{
+    MusicPlugin& p = *this->plugin;
+    numParams = cEffect.numParams = p.getParameters().size();
+    numPrograms = cEffect.numPrograms = static_cast<VstInt32>(p.getPresets().size());
+    setNumInputs(p.getNumInputs());
+    setNumOutputs(p.getNumOutputs());
+    inputPointers.assign(static_cast<size_t>(std::max(p.getNumInputs(), 0)), nullptr);
+    outputPointers.assign(static_cast<size_t>(std::max(p.getNumOutputs(), 0)), nullptr);
+    scratchBuffers.resize(outputPointers.size());
+    scratchPointers.assign(outputPointers.size(), nullptr);
+    setUniqueID(p.getUniqueId());
+    canMono(true);
+    canProcessReplacing(true);
+    isSynth(p.getNumInputs() == 0);
+    programsAreChunks(true);
+    // Scratch room for the default block size, so that an accumulating call
+    // before the host's first setBlockSize still has somewhere to go.
+    setBlockSize(blockSize);
+}
+
+MusicPluginVstAdaptor::~MusicPluginVstAdaptor()
+{
+    MutexLock lock(mutex);
+    scratchPointers.clear();
+    scratchBuffers.clear();
+    inputPointers.clear();
+    outputPointers.clear();
+    setEditor(nullptr);
+    plugin.reset();
+}
+
+void MusicPluginVstAdaptor::setParameter(VstInt32 index, float value)
+{
+    MutexLock lock(mutex);
+    plugin->getParameters().setNormalized(index, value);
+}
+
+float MusicPluginVstAdaptor::getParameter(VstInt32 index)
+{
+    MutexLock lock(mutex);
+    return plugin->getParameters().getNormalized(index);
+}
+
+void MusicPluginVstAdaptor::process(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    processBlock(inputs, outputs, sampleFrames, false);
+}
+
+void MusicPluginVstAdaptor::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    processBlock(inputs, outputs, sampleFrames, true);
+}
+
+bool MusicPluginVstAdaptor::channelsPresent(float** inputs, float** outputs) const
+{
+    if (!inputPointers.empty() && !inputs)
+        return false;
+    if (!outputPointers.empty() && !outputs)
+        return false;
+    for (size_t i = 0; i < inputPointers.size(); ++i)
+        if (!inputs[i])
+            return false;
+    for (size_t j = 0; j < outputPointers.size(); ++j)
+        if (!outputs[j])
+            return false;
+    return true;
+}
+
+void MusicPluginVstAdaptor::readHostTempo()
+{
+    const VstTimeInfo* time = getTimeInfo(kVstTempoValid);
+    if (!time || !(time->flags & kVstTempoValid) || std::isnan(time->tempo))
+        return;
+    RealParam& tempo = plugin->getTempo();
+    tempo.setValue(std::clamp(time->tempo, tempo.getMin(), tempo.getMax()));
+}
+
+void MusicPluginVstAdaptor::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing)
+{
+    MutexLock lock(mutex);
+    readHostTempo();
+
+    VstEvents* events = pendingEvents;
+    pendingEvents = nullptr;
+
+    // Without every channel there is no audio to touch; events still arrive,
+    // since the host's list is only valid until this call returns.
+    const VstInt32 frames = sampleFrames > 0 && channelsPresent(inputs, outputs) ? sampleFrames : 0;
+    VstInt32 position = 0;
+    if (events && plugin->getWantsMidi()) {
+        for (VstInt32 i = 0; i < events->numEvents; ++i) {
+            const VstEvent* event = events->events[i];
+            if (!event || event->type != kVstMidiType)
+                continue;
+            const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+            // Events beyond the block come after its last sample.
+            const VstInt32 offset = std::min(midi->deltaFrames, frames);
+            if (offset > position) {
+                processSlice(inputs, outputs, position, offset - position, replacing);
+                position = offset;
+            }
+            plugin->processMidi(midi->midiData);
+        }
+    }
+    if (frames > position)
+        processSlice(inputs, outputs, position, frames - position, replacing);
+}
+
+void MusicPluginVstAdaptor::processSlice(float** inputs, float** outputs, VstInt32 offset, VstInt32 count,
+                                         bool replacing)
+{
+    // Accumulating calls go through the scratch buffers, in pieces of their
+    // size when the host passes more than it announced.
+    const VstInt32 piece = replacing ? count : scratchSize;
+    for (VstInt32 done = 0; done < count; done += piece) {
+        const VstInt32 n = std::min(piece, count - done);
+        for (size_t i = 0; i < inputPointers.size(); ++i)
+            inputPointers[i] = inputs[i] + offset + done;
+        for (size_t j = 0; j < outputPointers.size(); ++j)
+            outputPointers[j] = outputs[j] + offset + done;
+        if (replacing) {
+            plugin->process(inputPointers.data(), outputPointers.data(), n);
+            continue;
+        }
+        plugin->process(inputPointers.data(), scratchPointers.data(), n);
+        for (size_t j = 0; j < outputPointers.size(); ++j) {
+            float* out = outputPointers[j];
+            const float* scratch = scratchPointers[j];
+            for (VstInt32 k = 0; k < n; ++k)
+                out[k] += scratch[k];
+        }
+    }
+}
+
+VstInt32 MusicPluginVstAdaptor::getProgram()
+{
+    MutexLock lock(mutex);
+    return curProgram;
+}
+
+void MusicPluginVstAdaptor::setProgram(VstInt32 program)
+{
+    MutexLock lock(mutex);
+    std::vector<Preset>& presets = plugin->getPresets();
+    if (program < 0 || static_cast<size_t>(program) >= presets.size())
+        return;
+    plugin->getParameters().storeValues(presets[static_cast<size_t>(curProgram)]);
+    curProgram = program;
+    plugin->getParameters().loadValues(presets[static_cast<size_t>(curProgram)]);
+    if (editor)
+        editor->postUpdate();
+}
+
+void MusicPluginVstAdaptor::setProgramName(char* name)
+{
+    MutexLock lock(mutex);
+    plugin->getPresets()[static_cast<size_t>(curProgram)].name = name;
+}
+
+void MusicPluginVstAdaptor::copyProgramName(VstInt32 index, char* text) const
+{
+    copyText(text, plugin->getPresets()[static_cast<size_t>(index)].name, programNameLength);
+    text[programNameLength] = 0;
+}
+
+void MusicPluginVstAdaptor::getProgramName(char* name)
+{
+    MutexLock lock(mutex);
+    copyProgramName(curProgram, name);
+}
+
+void MusicPluginVstAdaptor::getParameterLabel(VstInt32 index, char* label)
+{
+    MutexLock lock(mutex);
+    plugin->getParameters().copyLabel(index, label);
+}
+
+void MusicPluginVstAdaptor::getParameterDisplay(VstInt32 index, char* text)
+{
+    MutexLock lock(mutex);
+    plugin->getParameters().copyDisplayString(index, text);
+}
+
+void MusicPluginVstAdaptor::getParameterName(VstInt32 index, char* text)
+{
+    MutexLock lock(mutex);
+    plugin->getParameters().copyName(index, text);
+}
+
+VstInt32 MusicPluginVstAdaptor::getChunk(void** data, bool isPreset)
+{
+    MutexLock lock(mutex);
+    std::vector<Preset>& presets = plugin->getPresets();
+    Preset& current = presets[static_cast<size_t>(curProgram)];
+    plugin->getParameters().storeValues(current);
+    chunk = isPreset ? presetToText(current) : bankToText(presets);
+    *data = &chunk[0];
+    return static_cast<VstInt32>(chunk.size() + 1);
+}
+
+VstInt32 MusicPluginVstAdaptor::setChunk(void* data, VstInt32 byteSize, bool isPreset)
+{
+    if (!data)
+        return 0;
+    const char* bytes = static_cast<const char*>(data);
+    const std::string text =
+        byteSize > 0 ? std::string(bytes, textLength(bytes, static_cast<size_t>(byteSize))) : std::string(bytes);
+
+    MutexLock lock(mutex);
+    std::vector<Preset>& presets = plugin->getPresets();
+    try {
+        // Read into copies so that a text the reader rejects leaves the bank
+        // exactly as it was.
+        if (isPreset) {
+            Preset preset = presets[static_cast<size_t>(curProgram)];
+            readPreset(preset, text);
+            presets[static_cast<size_t>(curProgram)] = std::move(preset);
+        } else {
+            std::vector<Preset> bank = presets;
+            readBank(bank, text);
+            if (bank.empty())
+                return 0;
+            presets = std::move(bank);
+            if (static_cast<size_t>(curProgram) >= presets.size())
+                curProgram = 0;
+        }
+    } catch (const std::exception&) {
+        return 0;
+    }
+    plugin->getParameters().loadValues(presets[static_cast<size_t>(curProgram)]);
+    if (editor)
+        editor->postUpdate();
+    return 0;
+}
+
+void MusicPluginVstAdaptor::setSampleRate(float rate)
+{
+    MutexLock lock(mutex);
+    RealParam& param = plugin->getSampleRate();
+    const double value = rate;
+    if (!(value >= param.getMin() && value <= param.getMax()))
+        return;
+    sampleRate = rate;
+    param.setValue(value);
+}
+
+void MusicPluginVstAdaptor::setBlockSize(VstInt32 size)
+{
+    if (size < 1)
+        return;
+    // Allocated before anything is replaced: running out of memory keeps
+    // the previous buffers.
+    std::vector<std::unique_ptr<float[]>> buffers(scratchBuffers.size());
+    for (auto& buffer : buffers)
+        buffer.reset(new float[static_cast<size_t>(size)]);
+
+    MutexLock lock(mutex);
+    blockSize = size;
+    scratchBuffers.swap(buffers);
+    for (size_t j = 0; j < scratchBuffers.size(); ++j)
+        scratchPointers[j] = scratchBuffers[j].get();
+    scratchSize = size;
+}
+
+void MusicPluginVstAdaptor::suspend()
+{
+    MutexLock lock(mutex);
+    plugin->suspend();
+}
+
+void MusicPluginVstAdaptor::resume()
+{
+    if (plugin->getWantsMidi())
+        wantEvents(1);
+}
+
+VstInt32 MusicPluginVstAdaptor::processEvents(VstEvents* events)
+{
+    MutexLock lock(mutex);
+    pendingEvents = events;
+    return 1;
+}
+
+bool MusicPluginVstAdaptor::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text)
+{
+    MutexLock lock(mutex);
+    if (index < 0 || static_cast<size_t>(index) >= plugin->getPresets().size()) {
+        std::memset(text, 0, programNameLength + 1);
+        return false;
+    }
+    copyProgramName(index, text);
+    return true;
+}
+
+bool MusicPluginVstAdaptor::copyProgram(VstInt32 destination)
+{
+    MutexLock lock(mutex);
+    std::vector<Preset>& presets = plugin->getPresets();
+    if (destination < 0 || static_cast<size_t>(destination) >= presets.size())
+        return false;
+    if (destination != curProgram)
+        presets[static_cast<size_t>(destination)] = presets[static_cast<size_t>(curProgram)];
+    return true;
+}
+
+void MusicPluginVstAdaptor::setBlockSizeAndSampleRate(VstInt32 size, float rate)
+{
+    setSampleRate(rate);
+    setBlockSize(size);
+}
+
+bool MusicPluginVstAdaptor::getEffectName(char* name)
+{
+    name[effectNameLength] = 0;
+    copyText(name, plugin->getEffectName(), effectNameLength);
+    return true;
+}
+
+bool MusicPluginVstAdaptor::getVendorString(char* text)
+{
+    text[vendorTextLength] = 0;
+    copyText(text, plugin->getVendorString(), vendorTextLength);
+    return true;
+}
+
+bool MusicPluginVstAdaptor::getProductString(char* text)
+{
+    MutexLock lock(mutex);
+    if (plugin->getProductString().empty())
+        return getEffectName(text);
+    text[vendorTextLength] = 0;
+    copyText(text, plugin->getProductString(), vendorTextLength);
+    return true;
+}
+
+VstInt32 MusicPluginVstAdaptor::canDo(char* text)
+{
+    if (std::strcmp(text, "receiveVstTimeInfo") == 0)
+        return 1;
+    if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
+        return plugin->getWantsMidi() ? 1 : 0;
+    return 0;
+}

@@ -1,0 +1,20 @@
+#include "vst/Mutex.h"
+
+#if defined(_WIN32)
+
+Mutex::Mutex() { InitializeCriticalSection(&section); }
+Mutex::~Mutex() { DeleteCriticalSection(&section); }
+void Mutex::lock() noexcept { EnterCriticalSection(&section); }
+void Mutex::unlock() noexcept { LeaveCriticalSection(&section); }
+
+#else
+
+Mutex::Mutex() = default;
+Mutex::~Mutex() = default;
+
+// std::mutex::lock throws only for resource errors and deadlocks the
+// adaptor's usage cannot produce; the audio path must never see an exception.
+void Mutex::lock() noexcept { mutex.lock(); }
+void Mutex::unlock() noexcept { mutex.unlock(); }
+
+#endif
