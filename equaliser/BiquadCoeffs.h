@@ -1,0 +1,36 @@
+#pragma once
+
+#include <utility>
+
+// Coefficients of one second-order section in single precision:
+//   H(z) = b0 (1 + feedforward1 z^-1 + feedforward2 z^-2)
+//             / (1 - feedback1 z^-1 - feedback2 z^-2)
+// run in direct form II with the gain applied at the input. A new set is the
+// identity.
+struct BiquadCoeffs {
+    enum class PeakingType { KestroA = 0, KestroB = 1, Orfanidis = 2 };
+
+    float b0 = 1;
+    float feedback1 = 0;
+    float feedback2 = 0;
+    float feedforward1 = 0;
+    float feedforward2 = 0;
+
+    // A peaking (bell) section. frequency is the centre as a fraction of the
+    // sample rate, octaves the bandwidth (> 0), gain the linear peak gain (> 0).
+    void setPeaking(double frequency, double octaves, double gain, PeakingType type);
+
+    // The designs behind setPeaking. Frequencies and the bandwidth are
+    // fractions of the sample rate; all three meet the analogue prototype's
+    // gain at 0 Hz, at the centre and at the Nyquist frequency.
+    void designKestroA(double referenceGain, double lowerEdge, double edgeGain,
+                       double frequency, double gain);
+    void designKestroB(double referenceGain, double lowerEdge, double edgeGain,
+                       double frequency, double gain);
+    void designOrfanidis(double referenceGain, double gain, double edgeGain,
+                         double frequency, double bandwidth);
+
+    // H(re + j im) as (real, imaginary); on the unit circle this is the
+    // frequency response.
+    std::pair<double, double> response(double re, double im) const;
+};

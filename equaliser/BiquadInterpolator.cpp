@@ -1,0 +1,91 @@
+#include "equaliser/BiquadInterpolator.h"
+
+#include <cstring>
+
+namespace {
+int32_t bitsOf(float x)
+{
+    int32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+float floatOf(int32_t bits)
+{
+    float x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+// Wrapping 32-bit arithmetic without signed overflow.
+int32_t wrap(uint32_t x) { return static_cast<int32_t>(x); }
+}  // namespace
+
+BiquadInterpolator::BiquadInterpolator()
+{
+    toPatterns(BiquadCoeffs(), current);
+}
+
+void BiquadInterpolator::toPatterns(const BiquadCoeffs& c, int32_t patterns[5])
+{
+    // Computed in double, each rounded to float once.
+    const double dk = k;
+    const double fb1 = c.feedback1, fb2 = c.feedback2;
+    const double ff1 = c.feedforward1, ff2 = c.feedforward2;
+    patterns[0] = bitsOf(c.b0);
+    patterns[1] = bitsOf(static_cast<float>(fb2 + dk));
+    patterns[2] = bitsOf(static_cast<float>((dk - fb1) - fb2));
+    patterns[3] = bitsOf(static_cast<float>(dk - ff2));
+    patterns[4] = bitsOf(static_cast<float>((dk + ff1) + ff2));
+}
+
+void BiquadInterpolator::fromPatterns(const int32_t patterns[5], BiquadCoeffs& out)
+{
+    const double q1 = floatOf(patterns[1]);
+    const double q2 = floatOf(patterns[2]);
+    const double q3 = floatOf(patterns[3]);
+    const double q4 = floatOf(patterns[4]);
+    const double dk = k, d2k = twoK;
+    out.b0 = floatOf(patterns[0]);
+    out.feedback2 = static_cast<float>(q1 - dk);
+    out.feedback1 = static_cast<float>((d2k - q2) - q1);
+    out.feedforward2 = static_cast<float>(dk - q3);
+    out.feedforward1 = static_cast<float>((q3 + q4) - d2k);
+}
+
+void BiquadInterpolator::setTarget(const BiquadCoeffs& target, int32_t steps)
+{
+    if (steps < 1)
+        steps = 1;
+    int32_t patterns[5];
+    toPatterns(target, patterns);
+    for (int i = 0; i < 5; ++i) {
+        const int32_t difference =
+            wrap(static_cast<uint32_t>(patterns[i]) - static_cast<uint32_t>(current[i]));
+        increment[i] = difference / steps;
+    }
+    remaining = steps;
+}
+
+void BiquadInterpolator::tick(BiquadCoeffs& out)
+{
+    if (remaining <= 0)
+        return;
+    --remaining;
+    for (int i = 0; i < 5; ++i)
+        current[i] = wrap(static_cast<uint32_t>(current[i]) + static_cast<uint32_t>(increment[i]));
+    fromPatterns(current, out);
+}
+
+void BiquadInterpolator::skip(int32_t count)
+{
+    if (remaining <= 1)
+        return;
+    const int32_t s = count < remaining - 1 ? count : remaining - 1;
+    if (s <= 0)
+        return;
+    remaining -= s;
+    for (int i = 0; i < 5; ++i)
+        current[i] = wrap(static_cast<uint32_t>(current[i])
+                          + static_cast<uint32_t>(increment[i]) * static_cast<uint32_t>(s));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+#include "equaliser/BiquadCoeffs.h"
+
+// Glides a section's working coefficients toward a target over a number of
+// samples. It steps five positive quantities derived from the coefficients
+// (q0 = b0, q1 = 1 - a2, q2 = 1 + a1 + a2, q3 = 1 - b2/b0, q4 = 1 + (b1 + b2)/b0,
+// each offset by k - 1) through their float bit patterns as integers, which
+// is close to a geometric glide and keeps a stable section stable on the way.
+class BiquadInterpolator {
+public:
+    // k: the float nearest 1.000002 (0x3F800011), and 2k (0x40000011).
+    static constexpr float k = 1.0000020265579224f;
+    static constexpr float twoK = 2.0000040531158447f;
+
+    BiquadInterpolator();
+
+    // Starts a glide of `steps` (at least 1) from the present position.
+    void setTarget(const BiquadCoeffs& target, int32_t steps);
+    // One step; writes the new position into out. Does nothing at rest.
+    void tick(BiquadCoeffs& out);
+    // Advances up to count steps, always leaving one for the next tick.
+    void skip(int32_t count);
+    void finish() { skip(remaining); }
+
+    int32_t getRemaining() const { return remaining; }
+    const int32_t* getCurrent() const { return current; }
+    const int32_t* getIncrement() const { return increment; }
+
+    // The five glide quantities' bit patterns of c.
+    static void toPatterns(const BiquadCoeffs& c, int32_t patterns[5]);
+    // The coefficients at the position given by five bit patterns.
+    static void fromPatterns(const int32_t patterns[5], BiquadCoeffs& out);
+
+private:
+    int32_t current[5];
+    int32_t remaining = 0;
+    int32_t increment[5] = {0, 0, 0, 0, 0};
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "equaliser/BiquadCoeffs.h"
+#include "equaliser/BiquadInterpolator.h"
+#include "framework/BoolParam.h"
+#include "framework/ListParam.h"
+#include "framework/UnitParams.h"
+
+class ParameterList;
+
+// One band of the equaliser: a stereo peaking section and its six parameters,
+// registered under the band's prefix ("A:centerFreq", "A:gain", ...). Every
+// change of a parameter redesigns the target and glides the working
+// coefficients to it over 20 ms. Not safe for concurrent use: the caller
+// serialises parameter changes with processing.
+class PeakingSection {
+    double sampleRate = 44100.0;
+
+public:
+    PeakingSection(ParameterList* list, const std::string& idPrefix, const std::string& namePrefix);
+    ~PeakingSection();
+
+    PeakingSection(const PeakingSection&) = delete;
+    PeakingSection& operator=(const PeakingSection&) = delete;
+
+    // Stores the rate, clears the history and redesigns.
+    void sampleRateChanged(double newSampleRate);
+    // Designs the target for the present parameters and starts a 20 ms glide.
+    void recalculate();
+    // Finishes the glide but for its last step and clears the history.
+    void reset();
+    // Filters one stereo pair in place. A bypassed band leaves the pair, its
+    // glide and its history untouched.
+    void processFrame(double& left, double& right);
+
+    const BiquadCoeffs& getTarget() const { return target; }
+    const BiquadCoeffs& getActive() const { return active; }
+    const BiquadInterpolator& getInterpolator() const { return interpolator; }
+    // Left w[n-2], left w[n-1], right w[n-2], right w[n-1].
+    const std::array<double, 4>& getState() const { return state; }
+    double getSampleRate() const { return sampleRate; }
+
+    FrequencyParam centerFreq;
+    RelativeGainParam peakingGain;
+    QParam Q;
+    OnOffParam bypass;
+    OnOffParam useGainCompensation;
+    ListParam<BiquadCoeffs::PeakingType> type;
+
+private:
+    // The plug-in runs its five bands in one block loop over these fields.
+    friend class Borvane;
+
+    void onChange(double) { recalculate(); }
+    void onTypeChange(BiquadCoeffs::PeakingType) { recalculate(); }
+    void onSwitchChange(bool) { recalculate(); }
+
+    BiquadInterpolator interpolator;
+    BiquadCoeffs active;
+    std::array<double, 4> state = {0.0, 0.0, 0.0, 0.0};
+    BiquadCoeffs target;
+};
