@@ -10,13 +10,6 @@ int32_t bitsOf(float x)
     return bits;
 }
 
-float floatOf(int32_t bits)
-{
-    float x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
 // Wrapping 32-bit arithmetic without signed overflow.
 int32_t wrap(uint32_t x) { return static_cast<int32_t>(x); }
 }  // namespace
@@ -39,20 +32,6 @@ void BiquadInterpolator::toPatterns(const BiquadCoeffs& c, int32_t patterns[5])
     patterns[4] = bitsOf(static_cast<float>((dk + ff1) + ff2));
 }
 
-void BiquadInterpolator::fromPatterns(const int32_t patterns[5], BiquadCoeffs& out)
-{
-    const double q1 = floatOf(patterns[1]);
-    const double q2 = floatOf(patterns[2]);
-    const double q3 = floatOf(patterns[3]);
-    const double q4 = floatOf(patterns[4]);
-    const double dk = k, d2k = twoK;
-    out.b0 = floatOf(patterns[0]);
-    out.feedback2 = static_cast<float>(q1 - dk);
-    out.feedback1 = static_cast<float>((d2k - q2) - q1);
-    out.feedforward2 = static_cast<float>(dk - q3);
-    out.feedforward1 = static_cast<float>((q3 + q4) - d2k);
-}
-
 void BiquadInterpolator::setTarget(const BiquadCoeffs& target, int32_t steps)
 {
     if (steps < 1)
@@ -65,16 +44,6 @@ void BiquadInterpolator::setTarget(const BiquadCoeffs& target, int32_t steps)
         increment[i] = difference / steps;
     }
     remaining = steps;
-}
-
-void BiquadInterpolator::tick(BiquadCoeffs& out)
-{
-    if (remaining <= 0)
-        return;
-    --remaining;
-    for (int i = 0; i < 5; ++i)
-        current[i] = wrap(static_cast<uint32_t>(current[i]) + static_cast<uint32_t>(increment[i]));
-    fromPatterns(current, out);
 }
 
 void BiquadInterpolator::skip(int32_t count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "equaliser/BiquadCoeffs.h"
 
@@ -20,7 +21,17 @@ public:
     // Starts a glide of `steps` (at least 1) from the present position.
     void setTarget(const BiquadCoeffs& target, int32_t steps);
     // One step; writes the new position into out. Does nothing at rest.
-    void tick(BiquadCoeffs& out);
+    // Inline: it runs once per sample and band.
+    void tick(BiquadCoeffs& out)
+    {
+        if (remaining <= 0)
+            return;
+        --remaining;
+        for (int i = 0; i < 5; ++i)
+            current[i] = static_cast<int32_t>(static_cast<uint32_t>(current[i])
+                                              + static_cast<uint32_t>(increment[i]));
+        fromPatterns(current, out);
+    }
     // Advances up to count steps, always leaving one for the next tick.
     void skip(int32_t count);
     void finish() { skip(remaining); }
@@ -31,10 +42,30 @@ public:
 
     // The five glide quantities' bit patterns of c.
     static void toPatterns(const BiquadCoeffs& c, int32_t patterns[5]);
-    // The coefficients at the position given by five bit patterns.
-    static void fromPatterns(const int32_t patterns[5], BiquadCoeffs& out);
+    // The coefficients at the position given by five bit patterns, computed
+    // in double and stored as floats; b0 takes the pattern of q0 unchanged.
+    static void fromPatterns(const int32_t patterns[5], BiquadCoeffs& out)
+    {
+        const double q1 = floatOf(patterns[1]);
+        const double q2 = floatOf(patterns[2]);
+        const double q3 = floatOf(patterns[3]);
+        const double q4 = floatOf(patterns[4]);
+        const double dk = k, d2k = twoK;
+        out.b0 = floatOf(patterns[0]);
+        out.feedback2 = static_cast<float>(q1 - dk);
+        out.feedback1 = static_cast<float>((d2k - q2) - q1);
+        out.feedforward2 = static_cast<float>(dk - q3);
+        out.feedforward1 = static_cast<float>((q3 + q4) - d2k);
+    }
 
 private:
+    static float floatOf(int32_t bits)
+    {
+        float x;
+        std::memcpy(&x, &bits, sizeof x);
+        return x;
+    }
+
     int32_t current[5];
     int32_t remaining = 0;
     int32_t increment[5] = {0, 0, 0, 0, 0};

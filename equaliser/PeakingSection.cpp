@@ -1,0 +1,88 @@
+#include "equaliser/PeakingSection.h"
+
+#include <cmath>
+
+#include "equaliser/FilterHelpers.h"
+#include "framework/ValueListener.h"
+
+PeakingSection::PeakingSection(ParameterList* list, const std::string& idPrefix,
+                               const std::string& namePrefix)
+    : centerFreq(list, idPrefix + "centerFreq", namePrefix + "center freq", 750.0, 20.0, 20000.0),
+      peakingGain(list, idPrefix + "peakingGain", namePrefix + "gain", 1.0, 0.125, 8.0),
+      Q(list, idPrefix + "Q", namePrefix + "Q", 1.0, 0.0625, 32.0),
+      bypass(list, idPrefix + "bypass", namePrefix + "bypass", false),
+      useGainCompensation(list, idPrefix + "useGainCompensation", namePrefix + "compensate gain", true),
+      type(list, idPrefix + "type", namePrefix + "type")
+{
+    using Type = BiquadCoeffs::PeakingType;
+    type.addItem(Type::KestroA, "Kestro A", "kestroA");
+    type.addItem(Type::KestroB, "Kestro B", "kestroB");
+    type.addItem(Type::Orfanidis, "Orfanidis", "orfanidis");
+    type.setDefaultValue(Type::KestroB);
+
+    peakingGain.addValueListener(makeObjectListener<double>(this, &PeakingSection::onChange));
+    centerFreq.addValueListener(makeObjectListener<double>(this, &PeakingSection::onChange));
+    Q.addValueListener(makeObjectListener<double>(this, &PeakingSection::onChange));
+    type.addValueListener(makeObjectListener<Type>(this, &PeakingSection::onTypeChange));
+    useGainCompensation.addValueListener(
+        makeObjectListener<bool>(this, &PeakingSection::onSwitchChange));
+}
+
+PeakingSection::~PeakingSection() = default;
+
+void PeakingSection::sampleRateChanged(double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    reset();
+    recalculate();
+}
+
+void PeakingSection::recalculate()
+{
+    const double octaves = octavesFromQ(Q.getValue());
+    const double frequency = centerFreq.getValue();
+    const double gain = peakingGain.getValue();
+    target.setPeaking(frequency / sampleRate, octaves, gain, type.getValue());
+
+    if (useGainCompensation.getValue()) {
+        // Keep the mean power gain over 20 Hz..20 kHz (log frequency, the
+        // band taken as flat at its gain) at 1.
+        const double r = edgeRatioFromOctaves(octaves);
+        double lower = frequency * r;
+        double upper = frequency / r;
+        if (20.0 > lower)
+            lower = 20.0;
+        if (upper > 20000.0)
+            upper = 20000.0;
+        const double x = std::log(upper / lower) / std::log(1000.0);
+        const double c = 1.0 / std::sqrt(gain * gain * x + (1.0 - x));
+        target.b0 = static_cast<float>(c * target.b0);
+    }
+
+    interpolator.setTarget(target, static_cast<int32_t>(sampleRate * 0.02));
+}
+
+void PeakingSection::reset()
+{
+    interpolator.finish();
+    state = {0.0, 0.0, 0.0, 0.0};
+}
+
+void PeakingSection::processFrame(double& left, double& right)
+{
+    if (bypass.getValue())
+        return;
+    interpolator.tick(active);
+    const double b0 = active.b0, fb1 = active.feedback1, fb2 = active.feedback2;
+    const double ff1 = active.feedforward1, ff2 = active.feedforward2;
+
+    const double wl = b0 * left + fb1 * state[1] + fb2 * state[0];
+    left = wl + ff1 * state[1] + ff2 * state[0];
+    state[0] = state[1];
+    state[1] = wl;
+
+    const double wr = b0 * right + fb1 * state[3] + fb2 * state[2];
+    right = wr + ff1 * state[3] + ff2 * state[2];
+    state[2] = state[3];
+    state[3] = wr;
+}
