@@ -3,13 +3,17 @@
 #include "equaliser/BiquadCoeffs.h"
 #include "gui/MusicPluginGui.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 class Borvane;
 class Param;
 class PeakingSection;
 class PixelImage;
 class RealParam;
+template <typename T>
+class ValueListener;
 
 // The equaliser's editor: a 512 x 256 picture of each band's and the whole
 // equaliser's magnitude response on a logarithmic frequency axis (20 Hz to
@@ -65,6 +69,9 @@ private:
         int y;
     };
 
+    template <typename T>
+    std::unique_ptr<ValueListener<T>> makeListener();
+
     double xFromFrequency(double frequency, int width) const;
     double frequencyFromX(int x, int width) const;
     double yFromGainDb(double gainDb, int height) const;
@@ -85,6 +92,7 @@ private:
     int32_t indexOf(const Param& param) const;
     void beginDrag(int32_t handle);
     void endDrag();
+    std::array<const Param*, 2> dragParameters(int32_t handle) const;
 
     Borvane* plugin;
     MusicPluginGuiCallback* callback = nullptr;
