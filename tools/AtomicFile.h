@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// An output that appears complete or not at all: the data goes to a unique
+// temporary file beside the target, which replaces the target only on
+// commit(). Without commit() the destructor removes the temporary file.
+class AtomicFile
+{
+public:
+    explicit AtomicFile(const std::filesystem::path& target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    const std::filesystem::path& getTarget() const { return target; }
+    const std::filesystem::path& getTemporaryPath() const { return temporary; }
+
+    // Writes the whole of data into the temporary file.
+    void write(const std::string& data);
+    // Flushes the temporary file to disk and renames it over the target.
+    void commit();
+
+private:
+    std::filesystem::path target;
+    std::filesystem::path temporary;
+    bool committed = false;
+};
+
+// Writes data to path through an AtomicFile.
+void writeFileAtomically(const std::filesystem::path& path, const std::string& data);
+
+// Reads a whole file; throws ToolError naming the file.
+std::string readWholeFile(const std::filesystem::path& path);

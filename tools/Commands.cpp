@@ -1,0 +1,604 @@
+#include "tools/Commands.h"
+
+#include "equaliser/Borvane.h"
+#include "framework/BoolParam.h"
+#include "framework/NumberText.h"
+#include "framework/RealParam.h"
+#include "gui/BorvaneGui.h"
+#include "gui/PixelImage.h"
+#include "tools/AtomicFile.h"
+#include "tools/CommandLine.h"
+#include "tools/DemoSignal.h"
+#include "tools/FxFile.h"
+#include "tools/ParameterSetting.h"
+#include "tools/PngFile.h"
+#include "tools/PresetFile.h"
+#include "tools/ProgressBar.h"
+#include "tools/Renderer.h"
+#include "tools/SoundFile.h"
+#include "tools/ToolError.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <new>
+
+#ifndef BORVANE_VERSION
+#define BORVANE_VERSION "unknown"
+#endif
+
+namespace {
+
+const char* const overviewHelp =
+    "Usage: borvane5 COMMAND [OPTIONS] [ARGUMENTS]\n"
+    "\n"
+    "Puts the Borvane5 five-band equaliser to work outside a host.\n"
+    "\n"
+    "Commands:\n"
+    "  render IN OUT     run an audio file through the equaliser\n"
+    "  params            list the parameters: ranges, defaults, values\n"
+    "  picture OUT.png   draw the editor's picture of the settings\n"
+    "  demo [DIR]        render a generated test signal through a demonstration\n"
+    "                    setting and write the files into DIR (./borvane5-demo)\n"
+    "  help [COMMAND]    show this help, or a command's\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help        show help; after a command, that command's\n"
+    "  --version         show the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the work failed, 2 for wrong usage.\n";
+
+const char* const settingsHelp =
+    "Settings, applied in this order:\n"
+    "  --preset FILE       start from a saved program or bank: an .fxp or .fxb\n"
+    "                      file of Borvane5 (chunk or float kind), or the\n"
+    "                      plug-in's chunk text of a program or a bank\n"
+    "  --set ID=VALUE      set one parameter; may be repeated. IDs as 'borvane5\n"
+    "                      params' lists them (masterGain, A:centerFreq ...).\n"
+    "                      VALUE is the text a preset stores, or with a unit:\n"
+    "                        frequencies  1000, 1000Hz, 1.5k, 1.5kHz\n"
+    "                        gains        a linear factor (2) or decibels\n"
+    "                                     (+6dB, -3dB, -infdB)\n"
+    "                        switches     true/false, on/off, yes/no\n"
+    "                        types        Kestro A, Kestro B, Orfanidis\n"
+    "                      A value that cannot be read or lies outside the\n"
+    "                      parameter's range is an error.\n"
+    "  --save-preset FILE  write the final settings: FILE.fxp a program, FILE.fxb\n"
+    "                      the bank, any other name the program's chunk text\n";
+
+const char* const renderHelp =
+    "Usage: borvane5 render [OPTIONS] [SETTINGS] IN OUT\n"
+    "\n"
+    "Runs the audio file IN through the equaliser exactly as the plug-in\n"
+    "processes it, in blocks of 1024 frames, and writes OUT. Before the file\n"
+    "starts, the equaliser runs a quarter of a second of silence and is then\n"
+    "switched on afresh, so that the output starts at the chosen settings\n"
+    "(without the fade-in and the glide of a newly loaded plug-in). Stereo\n"
+    "files are processed as they are; mono files go through both channels\n"
+    "and the left output is written; files with more channels are refused.\n"
+    "WAV, AIFF, FLAC, Ogg Vorbis/Opus and the other types of libsndfile are\n"
+    "read, at any sample rate from 1 Hz to 1 MHz.\n"
+    "\n"
+    "OUT keeps the container of IN unless its extension names another (.wav,\n"
+    ".aiff, .flac, .ogg, .opus, .au, .caf, .w64, .rf64), and the sample format\n"
+    "of IN unless --format names another; where the container cannot hold\n"
+    "that format, the first of float, pcm24, pcm16, vorbis that it holds.\n"
+    "OUT appears only once it is complete; IN itself cannot be OUT.\n"
+    "\n"
+    "Options:\n"
+    "  --format NAME    sample format of OUT: pcm8, pcm16, pcm24, pcm32, float,\n"
+    "                   double, ulaw, alaw, vorbis, opus\n"
+    "  --tail SECONDS   feed this much silence after IN so that the filters\n"
+    "                   ring out (default 0: OUT is as long as IN)\n"
+    "  --stats          print the speed and the time spent reading,\n"
+    "                   processing and writing\n"
+    "  -q, --quiet      no progress bar (shown only on a terminal anyway)\n"
+    "  -h, --help       show this help\n"
+    "\n"
+    "Conversion: the equaliser works on 32-bit floats with full scale at 1.0.\n"
+    "float and double keep every value, also beyond full scale. Integer\n"
+    "formats (pcm8 to pcm32) get each sample multiplied by 2^(bits-1) (32768\n"
+    "for pcm16) and rounded to the nearest integer, without dither; values at\n"
+    "or beyond full scale are clipped to the largest or smallest integer\n"
+    "(+1.0 and above become 32767 in pcm16, -1.0 and below -32768). ulaw and\n"
+    "alaw are clipped the same way; vorbis and opus are lossy.\n"
+    "\n";
+
+const char* const paramsHelp =
+    "Usage: borvane5 params [OPTIONS] [SETTINGS]\n"
+    "\n"
+    "Lists every parameter in the host's order: index, id, name, range,\n"
+    "default, value (after --preset and --set; the stored text, and in\n"
+    "brackets as the plug-in shows it) and unit. Gains are linear factors,\n"
+    "shown in dB.\n"
+    "\n"
+    "Options:\n"
+    "  --json           the same as JSON, for scripts\n"
+    "  -h, --help       show this help\n"
+    "\n";
+
+const char* const pictureHelp =
+    "Usage: borvane5 picture [OPTIONS] [SETTINGS] OUT.png\n"
+    "\n"
+    "Draws the editor's picture of the settings, pixel for pixel what the\n"
+    "plug-in's editor shows (512 x 256), into an 8-bit RGB PNG file.\n"
+    "\n"
+    "Options:\n"
+    "  --rate HZ        the sample rate the responses are drawn for\n"
+    "                   (default 44100)\n"
+    "  -h, --help       show this help\n"
+    "\n";
+
+const char* const demoHelp =
+    "Usage: borvane5 demo [OPTIONS] [DIR]\n"
+    "\n"
+    "Generates a test signal (2 s of stereo white noise, then a 6 s\n"
+    "logarithmic sine sweep from 20 Hz to 20 kHz, at 44.1 kHz), renders it\n"
+    "through a demonstration setting in which all five bands work, with all\n"
+    "three designs, and writes into DIR (default ./borvane5-demo, created if\n"
+    "needed): input.wav, output.wav (32-bit float), response.png (the\n"
+    "editor's picture) and the setting as demo.fxp and demo.txt (chunk text).\n"
+    "Existing files of those names are replaced.\n"
+    "\n"
+    "Options:\n"
+    "  -q, --quiet      no progress bar\n"
+    "  -h, --help       show this help\n";
+
+const OptionSpec helpOption{"help", 'h', false, false};
+const OptionSpec presetOption{"preset", 0, true, false};
+const OptionSpec setOption{"set", 0, true, true};
+const OptionSpec savePresetOption{"save-preset", 0, true, false};
+
+std::vector<OptionSpec> withSettings(std::vector<OptionSpec> specs)
+{
+    specs.push_back(presetOption);
+    specs.push_back(setOption);
+    specs.push_back(savePresetOption);
+    specs.push_back(helpOption);
+    return specs;
+}
+
+// The plug-in with the settings of the command line applied, and the
+// program they belong to.
+struct Session
+{
+    std::unique_ptr<Borvane> plugin = std::make_unique<Borvane>();
+    int32_t currentProgram = 0;
+};
+
+void applySettings(Session& session, const CommandLine& line)
+{
+    if (line.has("preset"))
+        loadPresetFile(*session.plugin, session.currentProgram, line.value("preset"));
+    for (const std::string& setting : line.values("set"))
+        applySetting(session.plugin->getParameters(), setting);
+}
+
+void expectPositionals(const CommandLine& line, std::size_t min, std::size_t max, const char* what)
+{
+    const std::size_t n = line.getPositionals().size();
+    if (n < min)
+        throw UsageError(std::string("missing ") + what);
+    if (n > max)
+        throw UsageError("unexpected argument " + quote(line.getPositionals()[max]));
+}
+
+std::filesystem::path normalised(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+    return ec ? std::filesystem::absolute(path).lexically_normal() : p;
+}
+
+// Refuses outputs that would overwrite an input or each other.
+void checkOutputs(const std::vector<std::filesystem::path>& inputs,
+                  const std::vector<std::filesystem::path>& outputs)
+{
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (const std::filesystem::path& input : inputs)
+            if (isSameFile(input, outputs[i]))
+                throw UsageError(quote(outputs[i].string()) + " is an input file; choose another output");
+        for (std::size_t j = 0; j < i; ++j)
+            if (normalised(outputs[i]) == normalised(outputs[j]) || isSameFile(outputs[i], outputs[j]))
+                throw UsageError(quote(outputs[i].string()) + " is given for two outputs");
+    }
+}
+
+void saveIfAsked(Session& session, const CommandLine& line)
+{
+    if (line.has("save-preset"))
+        savePresetFile(*session.plugin, session.currentProgram, line.value("save-preset"));
+}
+
+double parseSeconds(const std::string& text, const char* option)
+{
+    std::size_t end = 0;
+    const std::optional<double> v = parseReal(text, &end);
+    if (!v || end != text.size() || !(*v >= 0) || !std::isfinite(*v))
+        throw UsageError(std::string("--") + option + " needs a number of seconds, 0 or more, not " + quote(text));
+    return *v;
+}
+
+std::string seconds(double s)
+{
+    return formatFixed(s, s < 10 ? 3 : 2) + " s";
+}
+
+std::string percentOf(double part, double whole)
+{
+    return formatFixed(whole > 0 ? 100.0 * part / whole : 0.0, 1) + "%";
+}
+
+void printStats(std::ostream& out, const RenderStats& stats)
+{
+    const double audioSeconds = stats.sampleRate > 0 ? static_cast<double>(stats.frames) / stats.sampleRate : 0;
+    out << "rendered " << formatFixed(audioSeconds, 1) << " s of audio (" << stats.frames << " frames, "
+        << stats.channels << (stats.channels == 1 ? " channel, " : " channels, ") << stats.sampleRate
+        << " Hz) in " << seconds(stats.totalSeconds) << ": "
+        << formatFixed(stats.totalSeconds > 0 ? audioSeconds / stats.totalSeconds : 0, 1) << "x realtime\n"
+        << "  reading     " << seconds(stats.readSeconds) << " (" << percentOf(stats.readSeconds, stats.totalSeconds)
+        << ")\n"
+        << "  processing  " << seconds(stats.processSeconds) << " ("
+        << percentOf(stats.processSeconds, stats.totalSeconds) << "), "
+        << formatFixed(stats.processSeconds > 0 ? audioSeconds / stats.processSeconds : 0, 1)
+        << "x realtime on its own\n"
+        << "  writing     " << seconds(stats.writeSeconds) << " ("
+        << percentOf(stats.writeSeconds, stats.totalSeconds) << ")\n";
+}
+
+int runRender(const std::vector<std::string>& args, std::ostream& out)
+{
+    const CommandLine line(args, withSettings({{"format", 0, true, false},
+                                               {"tail", 0, true, false},
+                                               {"stats", 0, false, false},
+                                               {"quiet", 'q', false, false}}));
+    if (line.has("help")) {
+        out << renderHelp << settingsHelp;
+        return 0;
+    }
+    expectPositionals(line, 2, 2, "the input and the output file (borvane5 render IN OUT)");
+    RenderOptions options;
+    options.input = line.getPositionals()[0];
+    options.output = line.getPositionals()[1];
+    options.format = line.value("format");
+    options.tailSeconds = line.has("tail") ? parseSeconds(line.value("tail"), "tail") : 0.0;
+    options.showProgress = !line.has("quiet") && ProgressBar::isTerminal(stderr);
+    std::vector<std::filesystem::path> outputs{options.output};
+    if (line.has("save-preset"))
+        outputs.emplace_back(line.value("save-preset"));
+    checkOutputs({options.input}, outputs);
+
+    Session session;
+    applySettings(session, line);
+    const RenderStats stats = renderFile(*session.plugin, options);
+    saveIfAsked(session, line);
+    if (line.has("stats"))
+        printStats(out, stats);
+    return 0;
+}
+
+std::string jsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                static const char digits[] = "0123456789abcdef";
+                out += "\\u00";
+                out.push_back(digits[c >> 4]);
+                out.push_back(digits[c & 0xF]);
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonNumber(double v)
+{
+    return std::isfinite(v) ? formatGeneral(v, 17) : "null";
+}
+
+struct ParameterRow
+{
+    int32_t index;
+    std::string id, name, kind, range, defaultText, valueText, displayText, unit;
+    double min = 0, max = 0, normalized = 0;
+    std::vector<std::string> choices;
+};
+
+std::vector<ParameterRow> describeParameters(Borvane& plugin)
+{
+    const Borvane defaults;
+    std::vector<ParameterRow> rows;
+    ParameterList& list = plugin.getParameters();
+    for (int32_t i = 0; i < list.size(); ++i) {
+        Param& param = *list.get(i);
+        ParameterRow row;
+        row.index = i;
+        row.id = param.getId();
+        row.name = param.getName();
+        row.unit = param.getLabel();
+        row.valueText = param.getValueString();
+        row.displayText = param.getDisplayString();
+        row.normalized = param.getNormalized();
+        row.defaultText = defaults.getParameters().get(i)->getValueString();
+        if (auto* real = dynamic_cast<RealParam*>(&param)) {
+            row.kind = "real";
+            row.min = real->getMin();
+            row.max = real->getMax();
+            row.range = formatGeneral(row.min, 6) + " to " + formatGeneral(row.max, 6);
+        } else {
+            row.kind = dynamic_cast<BoolParam*>(&param) ? "switch" : "list";
+            for (const ParameterChoice& choice : choicesOf(param)) {
+                row.choices.push_back(choice.valueText);
+                row.range += (row.range.empty() ? "" : ", ") + choice.valueText;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void printParameterTable(std::ostream& out, const std::vector<ParameterRow>& rows)
+{
+    std::vector<std::vector<std::string>> cells{{"index", "id", "name", "range", "default", "value", "unit"}};
+    for (const ParameterRow& row : rows)
+        cells.push_back({std::to_string(row.index), row.id, row.name, row.range, row.defaultText,
+                         row.valueText + " (" + row.displayText + ")", row.unit});
+    std::vector<std::size_t> widths(cells[0].size(), 0);
+    for (const auto& line : cells)
+        for (std::size_t c = 0; c < line.size(); ++c)
+            widths[c] = std::max(widths[c], line[c].size());
+    for (const auto& line : cells) {
+        std::string text;
+        for (std::size_t c = 0; c < line.size(); ++c) {
+            std::string cell = line[c];
+            if (c + 1 < line.size())
+                cell.resize(widths[c] + 2, ' ');
+            text += cell;
+        }
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        out << text << '\n';
+    }
+}
+
+void printParameterJson(std::ostream& out, const Borvane& plugin, const std::vector<ParameterRow>& rows)
+{
+    out << "{\n  \"plugin\": " << jsonString(plugin.getEffectName())
+        << ",\n  \"uniqueId\": " << jsonString(fourCharText(plugin.getUniqueId()))
+        << ",\n  \"parameters\": [\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ParameterRow& row = rows[i];
+        out << "    {\"index\": " << row.index << ", \"id\": " << jsonString(row.id)
+            << ", \"name\": " << jsonString(row.name) << ", \"kind\": " << jsonString(row.kind);
+        if (row.kind == "real") {
+            out << ", \"min\": " << jsonNumber(row.min) << ", \"max\": " << jsonNumber(row.max);
+        } else {
+            out << ", \"choices\": [";
+            for (std::size_t c = 0; c < row.choices.size(); ++c)
+                out << (c ? ", " : "") << jsonString(row.choices[c]);
+            out << "]";
+        }
+        out << ", \"default\": " << jsonString(row.defaultText) << ", \"value\": " << jsonString(row.valueText)
+            << ", \"display\": " << jsonString(row.displayText) << ", \"normalized\": " << jsonNumber(row.normalized)
+            << ", \"unit\": " << jsonString(row.unit) << "}" << (i + 1 < rows.size() ? "," : "") << '\n';
+    }
+    out << "  ]\n}\n";
+}
+
+int runParams(const std::vector<std::string>& args, std::ostream& out)
+{
+    const CommandLine line(args, withSettings({{"json", 0, false, false}}));
+    if (line.has("help")) {
+        out << paramsHelp << settingsHelp;
+        return 0;
+    }
+    expectPositionals(line, 0, 0, "");
+    Session session;
+    applySettings(session, line);
+    const std::vector<ParameterRow> rows = describeParameters(*session.plugin);
+    saveIfAsked(session, line);
+    if (line.has("json"))
+        printParameterJson(out, *session.plugin, rows);
+    else
+        printParameterTable(out, rows);
+    return 0;
+}
+
+void drawPicture(Borvane& plugin, const std::filesystem::path& path)
+{
+    BorvaneGui gui(plugin);
+    int width = 0, height = 0;
+    gui.getSize(width, height);
+    PixelImage image(width, height);
+    gui.draw(image);
+    writePng(path, image);
+}
+
+int runPicture(const std::vector<std::string>& args, std::ostream& out)
+{
+    const CommandLine line(args, withSettings({{"rate", 0, true, false}}));
+    if (line.has("help")) {
+        out << pictureHelp << settingsHelp;
+        return 0;
+    }
+    expectPositionals(line, 1, 1, "the output file (borvane5 picture OUT.png)");
+    const std::filesystem::path output = line.getPositionals()[0];
+    std::vector<std::filesystem::path> inputs, outputs{output};
+    if (line.has("preset"))
+        inputs.emplace_back(line.value("preset"));
+    if (line.has("save-preset"))
+        outputs.emplace_back(line.value("save-preset"));
+    checkOutputs(inputs, outputs);
+
+    Session session;
+    if (line.has("rate")) {
+        const std::string text = line.value("rate");
+        std::size_t end = 0;
+        const std::optional<double> rate = parseReal(text, &end);
+        RealParam& sampleRate = session.plugin->getSampleRate();
+        if (!rate || end != text.size() || !(*rate >= sampleRate.getMin() && *rate <= sampleRate.getMax()))
+            throw UsageError("--rate needs a sample rate from 1 to 1000000 Hz, not " + quote(text));
+        sampleRate.setValue(*rate);
+    }
+    applySettings(session, line);
+    drawPicture(*session.plugin, output);
+    saveIfAsked(session, line);
+    return 0;
+}
+
+void writeDemoInput(const std::filesystem::path& path, const std::vector<float>& signal)
+{
+    AtomicFile target(path);
+    SoundFile file = SoundFile::create(target.getTemporaryPath(), path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2,
+                                       demoSampleRate);
+    file.write(signal.data(), signal.size() / 2);
+    file.close();
+    target.commit();
+}
+
+int runDemo(const std::vector<std::string>& args, std::ostream& out)
+{
+    const CommandLine line(args, {{"quiet", 'q', false, false}, helpOption});
+    if (line.has("help")) {
+        out << demoHelp;
+        return 0;
+    }
+    expectPositionals(line, 0, 1, "");
+    const std::filesystem::path dir = line.getPositionals().empty() ? "borvane5-demo" : line.getPositionals()[0];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir))
+        throw ToolError("cannot create the folder " + quote(dir.string()) + ": " +
+                        (ec ? ec.message() : std::string("a file of that name is in the way")));
+
+    const std::filesystem::path input = dir / "input.wav";
+    const std::filesystem::path output = dir / "output.wav";
+    const std::filesystem::path picture = dir / "response.png";
+    const std::filesystem::path fxp = dir / "demo.fxp";
+    const std::filesystem::path text = dir / "demo.txt";
+
+    const std::vector<float> signal = makeDemoSignal();
+    writeDemoInput(input, signal);
+
+    Session session;
+    session.plugin->getPresets()[0].name = "Demo";
+    for (const std::string& setting : demoSettings())
+        applySetting(session.plugin->getParameters(), setting);
+
+    RenderOptions options;
+    options.input = input;
+    options.output = output;
+    options.format = "float";
+    options.showProgress = !line.has("quiet") && ProgressBar::isTerminal(stderr);
+    renderFile(*session.plugin, options);
+    drawPicture(*session.plugin, picture);
+    savePresetFile(*session.plugin, session.currentProgram, fxp);
+    savePresetFile(*session.plugin, session.currentProgram, text);
+
+    const double signalSeconds = static_cast<double>(signal.size() / 2) / demoSampleRate;
+    out << "wrote " << input.string() << ": the test signal, " << formatGeneral(signalSeconds, 3)
+        << " s of stereo noise and a 20 Hz to 20 kHz sweep at 44100 Hz\n"
+        << "wrote " << output.string() << ": the test signal through the demonstration setting\n"
+        << "wrote " << picture.string() << ": the editor's picture of the setting\n"
+        << "wrote " << fxp.string() << ": the setting as a program file for hosts\n"
+        << "wrote " << text.string() << ": the setting as the plug-in's chunk text\n";
+    return 0;
+}
+
+struct Command
+{
+    const char* name;
+    const char* help;
+    const char* extraHelp;
+    std::function<int(const std::vector<std::string>&, std::ostream&)> run;
+};
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> list = {
+        {"render", renderHelp, settingsHelp, runRender},
+        {"params", paramsHelp, settingsHelp, runParams},
+        {"picture", pictureHelp, settingsHelp, runPicture},
+        {"demo", demoHelp, "", runDemo},
+    };
+    return list;
+}
+
+const Command* findCommand(const std::string& name)
+{
+    for (const Command& command : commands())
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+} // namespace
+
+std::string helpText(const std::string& name)
+{
+    if (name.empty())
+        return overviewHelp;
+    const Command* command = findCommand(name);
+    return command ? std::string(command->help) + command->extraHelp : std::string();
+}
+
+int runTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    std::string context = "borvane5";
+    try {
+        if (arguments.empty()) {
+            err << overviewHelp;
+            return 2;
+        }
+        const std::string& first = arguments[0];
+        if (first == "--help" || first == "-h") {
+            out << overviewHelp;
+            return 0;
+        }
+        if (first == "--version") {
+            out << "borvane5 " << BORVANE_VERSION << '\n';
+            return 0;
+        }
+        if (first == "help") {
+            if (arguments.size() > 2)
+                throw UsageError("help takes one command name at most");
+            const std::string text = helpText(arguments.size() == 2 ? arguments[1] : std::string());
+            if (text.empty())
+                throw UsageError("unknown command " + quote(arguments[1]));
+            out << text;
+            return 0;
+        }
+        const Command* command = findCommand(first);
+        if (!command)
+            throw UsageError("unknown command " + quote(first));
+        context += ": " + first;
+        return command->run(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out);
+    } catch (const UsageError& e) {
+        const std::string command = context.size() > 10 ? context.substr(10) : std::string();
+        err << context << ": " << e.what() << " (see 'borvane5 help" << (command.empty() ? "" : " " + command)
+            << "')\n";
+        return 2;
+    } catch (const ToolError& e) {
+        err << context << ": " << e.what() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << context << ": out of memory\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << context << ": internal error: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,15 @@
+#include "tools/Commands.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const int status = runTool(arguments, std::cout, std::cerr);
+    std::cout.flush();
+    if (!std::cout)
+        return status == 0 ? 1 : status;
+    return status;
+}
