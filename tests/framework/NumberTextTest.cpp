@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
 #include <cmath>
 #include <locale>
 #include <optional>
@@ -145,8 +148,16 @@ protected:
 
 TEST_F(CommaLocale, TextsKeepThePointAndNoGrouping)
 {
-    if (!cLocaleHasComma)
+    if (cLocaleHasComma) {
+        char cText[16];
+        std::snprintf(cText, sizeof cText, "%.1f", 1.5);
+        EXPECT_STREQ(cText, "1,5") << "the C locale should now write a comma";
+    } else {
         std::cout << "no C locale with a decimal comma here; testing the C++ locale only\n";
+    }
+    std::ostringstream cppText;
+    cppText << 1234.5;
+    EXPECT_EQ(cppText.str(), "1.234,5") << "the global C++ locale should now group and write a comma";
 
     EXPECT_EQ(formatGeneral(1234.5678, 6), "1234.57");
     EXPECT_EQ(formatFixed(-1234.25, 1), "-1234.2");
