@@ -101,6 +101,10 @@ TEST(IntegerParam, FullInt32RangeDoesNotOverflow)
     param.setNormalized(1);
     EXPECT_EQ(param.getValue(), INT32_MAX);
     EXPECT_DOUBLE_EQ(param.getNormalized(), 1.0);
+    param.setNormalized(std::nextafter(1.0, 0.0));
+    EXPECT_EQ(param.getValue(), INT32_MAX);
+    param.setNormalized(0.5);
+    EXPECT_EQ(param.getValue(), 0);
     param.setValueString("-2147483648");
     EXPECT_EQ(param.getValue(), INT32_MIN);
 }
