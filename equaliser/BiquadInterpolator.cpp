@@ -17,6 +17,7 @@ int32_t wrap(uint32_t x) { return static_cast<int32_t>(x); }
 BiquadInterpolator::BiquadInterpolator()
 {
     toPatterns(BiquadCoeffs(), current);
+    std::memcpy(goal, current, sizeof goal);
 }
 
 void BiquadInterpolator::toPatterns(const BiquadCoeffs& c, int32_t patterns[5])
@@ -36,11 +37,10 @@ void BiquadInterpolator::setTarget(const BiquadCoeffs& target, int32_t steps)
 {
     if (steps < 1)
         steps = 1;
-    int32_t patterns[5];
-    toPatterns(target, patterns);
+    toPatterns(target, goal);
     for (int i = 0; i < 5; ++i) {
         const int32_t difference =
-            wrap(static_cast<uint32_t>(patterns[i]) - static_cast<uint32_t>(current[i]));
+            wrap(static_cast<uint32_t>(goal[i]) - static_cast<uint32_t>(current[i]));
         increment[i] = difference / steps;
     }
     remaining = steps;

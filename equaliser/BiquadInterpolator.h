@@ -9,7 +9,8 @@
 // samples. It steps five positive quantities derived from the coefficients
 // (q0 = b0, q1 = 1 - a2, q2 = 1 + a1 + a2, q3 = 1 - b2/b0, q4 = 1 + (b1 + b2)/b0,
 // each offset by k - 1) through their float bit patterns as integers, which
-// is close to a geometric glide and keeps a stable section stable on the way.
+// is close to a geometric glide and keeps the five quantities positive on the
+// way. The last step lands on the target exactly.
 class BiquadInterpolator {
 public:
     // k: the float nearest 1.000002 (0x3F800011), and 2k (0x40000011).
@@ -26,10 +27,16 @@ public:
     {
         if (remaining <= 0)
             return;
-        --remaining;
-        for (int i = 0; i < 5; ++i)
-            current[i] = static_cast<int32_t>(static_cast<uint32_t>(current[i])
-                                              + static_cast<uint32_t>(increment[i]));
+        if (--remaining == 0) {
+            // Land on the target itself: the truncated increments fall short
+            // by up to steps - 1 units, and at high rates that shortfall can
+            // put a pole of a narrow low band on the unit circle.
+            std::memcpy(current, goal, sizeof current);
+        } else {
+            for (int i = 0; i < 5; ++i)
+                current[i] = static_cast<int32_t>(static_cast<uint32_t>(current[i])
+                                                  + static_cast<uint32_t>(increment[i]));
+        }
         fromPatterns(current, out);
     }
     // Advances up to count steps, always leaving one for the next tick.
@@ -39,6 +46,7 @@ public:
     int32_t getRemaining() const { return remaining; }
     const int32_t* getCurrent() const { return current; }
     const int32_t* getIncrement() const { return increment; }
+    const int32_t* getGoal() const { return goal; }
 
     // The five glide quantities' bit patterns of c.
     static void toPatterns(const BiquadCoeffs& c, int32_t patterns[5]);
@@ -69,4 +77,5 @@ private:
     int32_t current[5];
     int32_t remaining = 0;
     int32_t increment[5] = {0, 0, 0, 0, 0};
+    int32_t goal[5];  // patterns of the target of the running glide
 };

@@ -1,0 +1,372 @@
+#include "equaliser/Borvane.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using Type = BiquadCoeffs::PeakingType;
+
+// Stereo buffers for one block.
+struct Block {
+    std::vector<float> left, right;
+    explicit Block(int frames, float value = 0.0f) : left(frames, value), right(frames, value) {}
+    int frames() const { return static_cast<int>(left.size()); }
+    const float* const* in() { return ptrs(); }
+    float* const* out() { return ptrs(); }
+
+private:
+    float* channels[2];
+    float* const* ptrs()
+    {
+        channels[0] = left.data();
+        channels[1] = right.data();
+        return channels;
+    }
+};
+
+void process(Borvane& plugin, Block& in, Block& out)
+{
+    plugin.process(in.in(), out.out(), in.frames());
+}
+
+Block noiseBlock(int frames, uint32_t seed, float amplitude = 0.5f)
+{
+    Block b(frames);
+    for (int i = 0; i < frames; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        b.left[i] = amplitude * static_cast<float>(seed / 2147483648.0 - 1.0);
+        seed = seed * 1664525u + 1013904223u;
+        b.right[i] = amplitude * static_cast<float>(seed / 2147483648.0 - 1.0);
+    }
+    return b;
+}
+
+void setBand(Borvane& p, int index, double centre, double gain, double Q, Type type,
+             bool compensate = true)
+{
+    PeakingSection& s = p.getSection(index);
+    s.centerFreq.setValue(centre);
+    s.peakingGain.setValue(gain);
+    s.Q.setValue(Q);
+    s.type.setValue(type);
+    s.useGainCompensation.setValue(compensate);
+}
+
+// All five bands at work, each with its own design.
+void setAllBands(Borvane& p)
+{
+    setBand(p, 0, 60, 2.5, 0.7, Type::KestroA);
+    setBand(p, 1, 400, 0.3, 2.0, Type::KestroB);
+    setBand(p, 2, 2500, 5.0, 4.0, Type::Orfanidis);
+    setBand(p, 3, 7000, 0.6, 1.0, Type::KestroA, false);
+    setBand(p, 4, 14000, 3.0, 0.4, Type::Orfanidis);
+}
+
+void bypassAll(Borvane& p)
+{
+    for (int i = 0; i < Borvane::numSections; ++i)
+        p.getSection(i).bypass.setValue(true);
+}
+
+// The equaliser written out sample by sample through the bands' own
+// processFrame: what the block loop must reproduce bit for bit.
+struct Reference {
+    uint32_t noiseState = 0;
+    double smoothedGain = 0.0;
+
+    void process(Borvane& p, Block& in, Block& out)
+    {
+        const double k = p.getSmoothingCoefficient();
+        for (int i = 0; i < in.frames(); ++i) {
+            const double n = noiseState * 1e-20;
+            noiseState = noiseState * 1664525u + 1013904223u;
+            double l = in.left[i] + n, r = in.right[i] - n;
+            for (int b = 0; b < Borvane::numSections; ++b)
+                p.getSection(b).processFrame(l, r);
+            smoothedGain = smoothedGain + ((p.masterGain.getValue() + n) - smoothedGain) * k;
+            out.left[i] = static_cast<float>(l * smoothedGain);
+            out.right[i] = static_cast<float>(r * smoothedGain);
+        }
+    }
+};
+
+bool sameBits(const Block& a, const Block& b)
+{
+    return a.left.size() == b.left.size()
+        && std::memcmp(a.left.data(), b.left.data(), a.left.size() * sizeof(float)) == 0
+        && std::memcmp(a.right.data(), b.right.data(), a.right.size() * sizeof(float)) == 0;
+}
+
+TEST(Borvane, IdentityAndThirtyOneParametersInOrder)
+{
+    Borvane p;
+    EXPECT_EQ(p.getUniqueId(), ('V' << 24) | ('k' << 16) | ('3' << 8) | 'r');
+    EXPECT_EQ(p.getEffectName(), "Borvane5");
+    EXPECT_EQ(p.getVendorString(), "Kestro @ Veltrimonics");
+    EXPECT_EQ(p.getProductString(), "");
+    EXPECT_EQ(p.getNumInputs(), 2);
+    EXPECT_EQ(p.getNumOutputs(), 2);
+    EXPECT_FALSE(p.getWantsMidi());
+
+    const ParameterList& list = p.getParameters();
+    ASSERT_EQ(list.size(), 31);
+    EXPECT_EQ(list.get(0)->getId(), "masterGain");
+    EXPECT_EQ(list.get(0)->getName(), "Master gain");
+    EXPECT_EQ(list.get(0), &p.masterGain);
+    const char* suffixes[] = {"centerFreq", "peakingGain", "Q", "bypass", "useGainCompensation",
+                              "type"};
+    for (int band = 0; band < 5; ++band) {
+        const std::string prefix = std::string(1, char('A' + band)) + ":";
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(list.get(1 + 6 * band + i)->getId(), prefix + suffixes[i]);
+        EXPECT_EQ(list.get(1 + 6 * band), &p.getSection(band).centerFreq);
+    }
+    EXPECT_EQ(list.get(13)->getId(), "C:centerFreq");
+    EXPECT_THROW(p.getSection(5), std::out_of_range);
+}
+
+TEST(Borvane, SampleRateReachesTheSmootherAndEveryBand)
+{
+    Borvane p;
+    EXPECT_NEAR(p.getSmoothingCoefficient(), 0.0028454592, 1e-10);
+    for (int b = 0; b < 5; ++b)
+        EXPECT_EQ(p.getSection(b).getInterpolator().getRemaining(), 882);
+
+    Block in = noiseBlock(64, 1), out(64);
+    process(p, in, out);
+    p.getSampleRate().setValue(48000);
+    EXPECT_NEAR(p.getSmoothingCoefficient(), 0.0026145684, 1e-10);
+    for (int b = 0; b < 5; ++b) {
+        EXPECT_EQ(p.getSection(b).getSampleRate(), 48000);
+        EXPECT_EQ(p.getSection(b).getInterpolator().getRemaining(), 960);
+        EXPECT_EQ(p.getSection(b).getState(), (std::array<double, 4>{0, 0, 0, 0}));
+    }
+}
+
+TEST(Borvane, NoiseOffsetFollowsItsSequenceWithOppositeSigns)
+{
+    Borvane p;
+    bypassAll(p);
+    const uint32_t states[] = {0u, 1013904223u, 1196435762u, 3519870697u, 2868466484u};
+    Block in(1), out(1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p.getNoiseState(), states[i]);
+        process(p, in, out);
+        if (i == 0) {
+            EXPECT_EQ(out.left[0], 0.0f) << "the first sample's noise is 0";
+        } else {
+            EXPECT_GT(out.left[0], 0.0f);
+            EXPECT_LT(out.right[0], 0.0f);
+        }
+    }
+    EXPECT_EQ(p.getNoiseState(), states[4]);
+}
+
+TEST(Borvane, GainFadesInFromSilenceAndThenPassesBypassedInput)
+{
+    Borvane p;
+    bypassAll(p);
+    Block ones(351, 1.0f), out(351);
+    process(p, ones, out);
+    EXPECT_LT(out.left[0], 0.003f);
+    EXPECT_NEAR(p.getSmoothedGain(), 1.0 - std::exp(-1.0), 2e-3);
+    for (int i = 1; i < 351; ++i)
+        EXPECT_GT(out.left[i], out.left[i - 1]);
+
+    Block settle(44100 / 2, 0.0f), ignored(44100 / 2);
+    process(p, settle, ignored);
+    Block in = noiseBlock(4096, 7, 1.0f), passed(4096);
+    process(p, in, passed);
+    for (int i = 0; i < 4096; ++i) {
+        EXPECT_NEAR(passed.left[i], in.left[i], 1e-10);
+        EXPECT_NEAR(passed.right[i], in.right[i], 1e-10);
+    }
+}
+
+TEST(Borvane, ZeroMasterGainDrivesTheOutputToSilence)
+{
+    Borvane p;
+    setAllBands(p);
+    p.masterGain.setValue(0.0);
+    Block in = noiseBlock(44100, 3, 1.0f), out(44100);
+    process(p, in, out);
+    for (int i = 44000; i < 44100; ++i)
+        EXPECT_LT(std::fabs(out.left[i]) + std::fabs(out.right[i]), 1e-9f);
+    EXPECT_GE(p.getSmoothedGain(), 0.0);
+}
+
+TEST(Borvane, SuspendClearsHistoriesButKeepsTheGain)
+{
+    Borvane p;
+    setAllBands(p);
+    Block in = noiseBlock(500, 5), out(500);
+    process(p, in, out);
+    const double gain = p.getSmoothedGain();
+    const uint32_t noise = p.getNoiseState();
+    p.suspend();
+    EXPECT_EQ(p.getSmoothedGain(), gain);
+    EXPECT_EQ(p.getNoiseState(), noise);
+    for (int b = 0; b < 5; ++b) {
+        EXPECT_EQ(p.getSection(b).getState(), (std::array<double, 4>{0, 0, 0, 0}));
+        EXPECT_EQ(p.getSection(b).getInterpolator().getRemaining(), 1);
+    }
+}
+
+TEST(Borvane, NonPositiveFrameCountsDoNothing)
+{
+    Borvane p;
+    Block in = noiseBlock(8, 9), out(8, 42.0f);
+    for (int32_t frames : {0, -1}) {
+        p.process(in.in(), out.out(), frames);
+        EXPECT_EQ(out.left[0], 42.0f);
+        EXPECT_EQ(p.getNoiseState(), 0u);
+        EXPECT_EQ(p.getSection(0).getInterpolator().getRemaining(), 882);
+    }
+}
+
+// The block loop against the plain per-sample equaliser, through glides that
+// start and end inside blocks, bypass changes and blocks of every size.
+TEST(Borvane, BlockLoopEqualsTheSampleBySampleEqualiser)
+{
+    Borvane fast, plain;
+    Reference reference;
+    const int sizes[] = {1, 7, 300, 512, 881, 1024, 2, 4000};
+    uint32_t seed = 11;
+    for (int round = 0; round < 24; ++round) {
+        for (Borvane* p : {&fast, &plain}) {
+            if (round == 0)
+                setAllBands(*p);
+            if (round == 6)
+                p->getSection(2).bypass.setValue(true);
+            if (round == 8)
+                p->getSection(0).peakingGain.setValue(0.2);
+            if (round == 10) {
+                p->getSection(2).bypass.setValue(false);
+                p->getSection(4).centerFreq.setValue(9000);
+            }
+            if (round == 13)
+                p->masterGain.setValue(2.0);
+            if (round == 15)
+                p->getSampleRate().setValue(96000);
+            if (round == 18)
+                p->suspend();
+            if (round == 20)
+                bypassAll(*p);
+        }
+        Block in = noiseBlock(sizes[round % 8], ++seed), a(in.frames()), b(in.frames());
+        process(fast, in, a);
+        reference.process(plain, in, b);
+        ASSERT_TRUE(sameBits(a, b)) << "round " << round;
+        EXPECT_EQ(fast.getSmoothedGain(), reference.smoothedGain);
+        EXPECT_EQ(fast.getNoiseState(), reference.noiseState);
+    }
+}
+
+TEST(Borvane, InPlaceProcessingEqualsSeparateBuffers)
+{
+    Borvane separate, inPlace;
+    setAllBands(separate);
+    setAllBands(inPlace);
+    for (int round = 0; round < 4; ++round) {
+        Block in = noiseBlock(700, 100 + round), out(700);
+        Block shared = in;
+        process(separate, in, out);
+        inPlace.process(shared.in(), shared.out(), shared.frames());
+        ASSERT_TRUE(sameBits(out, shared)) << "round " << round;
+    }
+}
+
+// Pins the output bits of a fixed scenario: any change to the arithmetic,
+// however harmless it looks, shows here.
+TEST(Borvane, GoldenOutput)
+{
+    Borvane p;
+    setAllBands(p);
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](const Block& b) {
+        for (int i = 0; i < b.frames(); ++i) {
+            for (float v : {b.left[i], b.right[i]}) {
+                uint32_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                hash = (hash ^ bits) * 1099511628211ull;
+            }
+        }
+    };
+    std::vector<float> picks;
+    const std::vector<float> expected = {
+        0x1.6c8da2p-4f, -0x1.15839ap-2f, 0x1.8d2444p-2f, 0x1.0efdacp-1f,
+        0x1.bdd5dap-3f, 0x1.669b28p-2f, 0x1.b68bfp-4f, 0x1.6c6b68p-4f,
+        0x1.02756p-2f, -0x1.04f81ep-3f, -0x1.b654d4p-7f, -0x1.a23a0ep-4f,
+        -0x1.07482p-4f, 0x1.2a655ap-3f, -0x1.0b5778p-9f, 0x1.17a708p-4f,
+    };
+    for (int round = 0; round < 8; ++round) {
+        if (round == 3) {
+            p.getSection(1).peakingGain.setValue(6.0);
+            p.getSection(3).type.setValue(Type::Orfanidis);
+            p.masterGain.setValue(0.7);
+        }
+        Block in = noiseBlock(512, 1000 + round), out(512);
+        process(p, in, out);
+        mix(out);
+        picks.push_back(out.left[100]);
+        picks.push_back(out.right[511]);
+    }
+    EXPECT_EQ(hash, 0xaf7de6fb23e3e912ull) << std::hex << hash;
+    EXPECT_EQ(picks, expected);
+    if (picks != expected) {
+        for (float v : picks)
+            printf("%a\n", v);
+    }
+}
+
+TEST(Borvane, NonFiniteInputDoesNotPoisonLaterBlocks)
+{
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity()};
+    for (float value : bad) {
+        Borvane p;
+        setAllBands(p);
+        Block warm = noiseBlock(512, 1), out(512);
+        process(p, warm, out);
+
+        Block poisoned = noiseBlock(512, 2);
+        poisoned.left[200] = value;
+        poisoned.right[300] = value;
+        process(p, poisoned, out);
+
+        Block clean = noiseBlock(512, 3);
+        process(p, clean, out);
+        for (int i = 0; i < 512; ++i) {
+            ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]))
+                << value << " at " << i;
+        }
+        EXPECT_TRUE(std::isfinite(p.getSmoothedGain()));
+    }
+}
+
+TEST(Borvane, FiniteInputNeverGivesNonFiniteOutput)
+{
+    Borvane p;
+    setBand(p, 0, 750, 8.0, 1.0, Type::KestroB, false);
+    p.masterGain.setValue(4.0);
+    Block loud(44100, FLT_MAX), out(44100);
+    for (int i = 1; i < 44100; i += 2) {
+        loud.left[i] = -FLT_MAX;
+        loud.right[i] = -FLT_MAX;
+    }
+    process(p, loud, out);
+    for (int i = 0; i < 44100; ++i) {
+        ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
+    }
+    EXPECT_EQ(std::fabs(out.left[44099]), FLT_MAX);
+}
+
+}  // namespace
