@@ -1,5 +1,7 @@
 // The library's entry points: a host calls one of them once per instance.
 #include "equaliser/Borvane.h"
+#include "gui/BorvaneGui.h"
+#include "vst/MusicPluginGuiVstAdaptor.h"
 #include "vst/MusicPluginVstAdaptor.h"
 
 #include <memory>
@@ -20,7 +22,11 @@ AEffect* createInstance(audioMasterCallback host) noexcept
         if (host(nullptr, audioMasterVersion, 0, 0, nullptr, 0) == 0)
             return nullptr;
         auto plugin = std::make_unique<Borvane>();
+        auto gui = std::make_unique<BorvaneGui>(*plugin);
         auto adaptor = std::make_unique<MusicPluginVstAdaptor>(host, std::move(plugin));
+        // The editor adaptor makes itself the effect's editor, which owns it.
+        auto* editor = new MusicPluginGuiVstAdaptor(std::move(gui), adaptor.get());
+        adaptor->setEditor(editor);
         // From here the host owns the instance: effClose deletes it.
         return adaptor.release()->getAeffect();
     } catch (...) {
