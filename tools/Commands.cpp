@@ -10,6 +10,7 @@
 #include "tools/CommandLine.h"
 #include "tools/DemoSignal.h"
 #include "tools/FxFile.h"
+#include "tools/JsonText.h"
 #include "tools/ParameterSetting.h"
 #include "tools/PngFile.h"
 #include "tools/PresetFile.h"
@@ -233,9 +234,9 @@ std::string percentOf(double part, double whole)
 void printStats(std::ostream& out, const RenderStats& stats)
 {
     const double audioSeconds = stats.sampleRate > 0 ? static_cast<double>(stats.frames) / stats.sampleRate : 0;
-    out << "rendered " << formatFixed(audioSeconds, 1) << " s of audio (" << stats.frames << " frames, "
-        << stats.channels << (stats.channels == 1 ? " channel, " : " channels, ") << stats.sampleRate
-        << " Hz) in " << seconds(stats.totalSeconds) << ": "
+    out << "rendered " << formatFixed(audioSeconds, 1) << " s of audio (" << formatInteger(static_cast<long long>(stats.frames))
+        << " frames, " << formatInteger(stats.channels) << (stats.channels == 1 ? " channel, " : " channels, ")
+        << formatInteger(stats.sampleRate) << " Hz) in " << seconds(stats.totalSeconds) << ": "
         << formatFixed(stats.totalSeconds > 0 ? audioSeconds / stats.totalSeconds : 0, 1) << "x realtime\n"
         << "  reading     " << seconds(stats.readSeconds) << " (" << percentOf(stats.readSeconds, stats.totalSeconds)
         << ")\n"
@@ -276,37 +277,6 @@ int runRender(const std::vector<std::string>& args, std::ostream& out)
     if (line.has("stats"))
         printStats(out, stats);
     return 0;
-}
-
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                static const char digits[] = "0123456789abcdef";
-                out += "\\u00";
-                out.push_back(digits[c >> 4]);
-                out.push_back(digits[c & 0xF]);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-        }
-    }
-    return out + "\"";
-}
-
-std::string jsonNumber(double v)
-{
-    return std::isfinite(v) ? formatGeneral(v, 17) : "null";
 }
 
 struct ParameterRow
@@ -381,7 +351,7 @@ void printParameterJson(std::ostream& out, const Borvane& plugin, const std::vec
         << ",\n  \"parameters\": [\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ParameterRow& row = rows[i];
-        out << "    {\"index\": " << row.index << ", \"id\": " << jsonString(row.id)
+        out << "    {\"index\": " << formatInteger(row.index) << ", \"id\": " << jsonString(row.id)
             << ", \"name\": " << jsonString(row.name) << ", \"kind\": " << jsonString(row.kind);
         if (row.kind == "real") {
             out << ", \"min\": " << jsonNumber(row.min) << ", \"max\": " << jsonNumber(row.max);

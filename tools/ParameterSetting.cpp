@@ -8,6 +8,7 @@
 #include "framework/RealParam.h"
 #include "tools/ToolError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -126,6 +127,41 @@ void setChoice(TypeParam& param, const std::string& text)
     param.setValueString(choices[static_cast<std::size_t>(found)].valueText);
 }
 
+// Edits (insertions, deletions, substitutions) between two texts.
+std::size_t editDistance(const std::string& a, const std::string& b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The id a typing slip most likely meant: same letters in another case, or
+// at most two edits away; empty when nothing is that close.
+std::string closestId(const ParameterList& parameters, const std::string& id)
+{
+    std::string best;
+    std::size_t bestDistance = 3;
+    for (int32_t i = 0; i < parameters.size(); ++i) {
+        const std::string candidate = parameters.get(i)->getId();
+        const std::size_t d = lowerNoSpaces(candidate) == lowerNoSpaces(id) ? 0 : editDistance(candidate, id);
+        if (d < bestDistance) {
+            best = candidate;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 std::vector<ParameterChoice> choicesOf(Param& param)
@@ -180,7 +216,10 @@ void applySetting(ParameterList& parameters, const std::string& assignment)
         throw UsageError("setting " + quote(assignment) + " is not of the form ID=VALUE");
     const std::string id = trim(assignment.substr(0, equals));
     Param* param = parameters.find(id);
-    if (!param)
-        throw UsageError("unknown parameter " + quote(id) + " (see 'borvane5 params')");
+    if (!param) {
+        const std::string guess = closestId(parameters, id);
+        throw UsageError("unknown parameter " + quote(id) +
+                         (guess.empty() ? std::string() : "; did you mean " + quote(guess) + "?"));
+    }
     setParameterFromUser(*param, assignment.substr(equals + 1));
 }

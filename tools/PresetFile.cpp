@@ -78,7 +78,7 @@ void loadBankText(MusicPlugin& plugin, int32_t& currentProgram, const std::strin
 void loadFx(MusicPlugin& plugin, int32_t& currentProgram, const FxFile& file)
 {
     if (file.pluginId != plugin.getUniqueId())
-        throw std::runtime_error("is a preset of another plug-in (ID " + quote(fourCharText(file.pluginId)) + ", not " +
+        throw std::runtime_error("it belongs to another plug-in (ID " + quote(fourCharText(file.pluginId)) + ", not " +
                                  quote(fourCharText(plugin.getUniqueId())) + ")");
     const int32_t numParams = plugin.getParameters().size();
     switch (file.kind) {
@@ -140,7 +140,7 @@ void loadPresetFile(MusicPlugin& plugin, int32_t& currentProgram, const std::fil
     const std::string data = readWholeFile(path);
     try {
         if (data.empty())
-            throw std::runtime_error("is empty");
+            throw std::runtime_error("the file is empty");
         if (looksLikeFxFile(data)) {
             loadFx(plugin, currentProgram, parseFxFile(data));
             return;
@@ -151,7 +151,7 @@ void loadPresetFile(MusicPlugin& plugin, int32_t& currentProgram, const std::fil
         else if (hasTopLevelField(text, "ParameterList"))
             loadProgramText(plugin, currentProgram, text);
         else
-            throw std::runtime_error("is not a preset: neither an .fxp/.fxb file nor chunk text "
+            throw std::runtime_error("not a preset: neither an .fxp/.fxb file nor chunk text "
                                      "(no presetList or ParameterList field)");
     } catch (const std::runtime_error& e) {
         throw ToolError("cannot load preset " + quote(path.string()) + ": " + e.what());

@@ -1,0 +1,55 @@
+#include "tools/AtomicFile.h"
+
+#include "ToolTestSupport.h"
+#include "tools/ToolError.h"
+
+#include <sys/stat.h>
+
+class AtomicFileTest : public TempDirTest
+{
+};
+
+TEST_F(AtomicFileTest, TargetChangesOnlyOnCommitAndKeepsItsMode)
+{
+    writeText(path("out.txt"), "old");
+    ::chmod(path("out.txt").c_str(), 0640);
+    {
+        AtomicFile file(path("out.txt"));
+        EXPECT_EQ(file.getTemporaryPath().parent_path(), dir);
+        file.write("new contents");
+        EXPECT_EQ(readText(path("out.txt")), "old");
+        file.commit();
+    }
+    EXPECT_EQ(readText(path("out.txt")), "new contents");
+    struct stat st;
+    ASSERT_EQ(::stat(path("out.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(AtomicFileTest, AbandonedWriteRemovesItsTemporaryFile)
+{
+    writeText(path("out.txt"), "old");
+    {
+        AtomicFile first(path("out.txt"));
+        AtomicFile second(path("out.txt"));
+        EXPECT_NE(first.getTemporaryPath(), second.getTemporaryPath());
+        first.write("half");
+        EXPECT_EQ(entries().size(), 3u);
+    }
+    EXPECT_EQ(readText(path("out.txt")), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(AtomicFileTest, ErrorsNameTheFile)
+{
+    try {
+        writeFileAtomically(path("no/such/dir/out.txt"), "x");
+        ADD_FAILURE() << "accepted";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot create '" + path("no/such/dir/out.txt").string() + "': No such file or directory");
+    }
+    EXPECT_THROW(readWholeFile(path("missing")), ToolError);
+    EXPECT_THROW(readWholeFile(dir), ToolError);
+}

@@ -1,0 +1,380 @@
+#include "tools/Commands.h"
+
+#include "ToolTestSupport.h"
+#include "equaliser/Borvane.h"
+#include "gui/BorvaneGui.h"
+#include "gui/PixelImage.h"
+#include "tools/JsonText.h"
+#include "tools/ParameterSetting.h"
+#include "tools/PresetFile.h"
+
+#include <png.h>
+
+#include <locale>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+// Enough of a JSON reader to tell valid documents from broken ones.
+class JsonChecker
+{
+public:
+    explicit JsonChecker(const std::string& text) : s(text) {}
+    bool valid()
+    {
+        skip();
+        if (!value())
+            return false;
+        skip();
+        return pos == s.size();
+    }
+
+private:
+    void skip()
+    {
+        while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\t' || s[pos] == '\r'))
+            ++pos;
+    }
+    bool literal(const char* word)
+    {
+        const std::size_t n = std::strlen(word);
+        if (s.compare(pos, n, word) != 0)
+            return false;
+        pos += n;
+        return true;
+    }
+    bool string()
+    {
+        if (s[pos] != '"')
+            return false;
+        for (++pos; pos < s.size(); ++pos) {
+            const unsigned char c = static_cast<unsigned char>(s[pos]);
+            if (c == '"') {
+                ++pos;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                ++pos;
+                if (pos >= s.size() || std::strchr("\"\\/bfnrtu", s[pos]) == nullptr)
+                    return false;
+                if (s[pos] == 'u') {
+                    for (int i = 0; i < 4; ++i)
+                        if (++pos >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[pos])))
+                            return false;
+                }
+            }
+        }
+        return false;
+    }
+    bool number()
+    {
+        const std::size_t start = pos;
+        if (s[pos] == '-')
+            ++pos;
+        while (pos < s.size() && (std::isdigit(static_cast<unsigned char>(s[pos])) || std::strchr(".eE+-", s[pos])))
+            ++pos;
+        return pos > start && std::isdigit(static_cast<unsigned char>(s[pos - 1]));
+    }
+    bool sequence(char close, bool keyed)
+    {
+        ++pos;
+        skip();
+        if (pos < s.size() && s[pos] == close) {
+            ++pos;
+            return true;
+        }
+        for (;;) {
+            skip();
+            if (keyed) {
+                if (pos >= s.size() || !string())
+                    return false;
+                skip();
+                if (pos >= s.size() || s[pos++] != ':')
+                    return false;
+                skip();
+            }
+            if (!value())
+                return false;
+            skip();
+            if (pos >= s.size())
+                return false;
+            if (s[pos] == close) {
+                ++pos;
+                return true;
+            }
+            if (s[pos++] != ',')
+                return false;
+        }
+    }
+    bool value()
+    {
+        if (pos >= s.size())
+            return false;
+        switch (s[pos]) {
+        case '{': return sequence('}', true);
+        case '[': return sequence(']', false);
+        case '"': return string();
+        case 't': return literal("true");
+        case 'f': return literal("false");
+        case 'n': return literal("null");
+        default: return number();
+        }
+    }
+
+    const std::string& s;
+    std::size_t pos = 0;
+};
+
+struct Result
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result runInProcess(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    const int status = runTool(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// Decimal comma and digit grouping, to catch numbers that follow the locale.
+struct CommaNumbers : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+} // namespace
+
+class CommandsTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        work = dir / "work";
+        std::filesystem::create_directory(work);
+    }
+
+    std::filesystem::path at(const std::string& name) const { return work / name; }
+
+    std::vector<std::string> workEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(work))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The real executable, run in the work directory.
+    Result runExecutable(const std::string& args, const std::string& environment = "")
+    {
+        const std::string command = "cd '" + work.string() + "' && " + environment + " '" BORVANE5_EXECUTABLE "' " +
+                                    args + " >'" + path("stdout").string() + "' 2>'" + path("stderr").string() + "'";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(path("stdout")), readText(path("stderr"))};
+    }
+
+    std::filesystem::path work;
+};
+
+TEST_F(CommandsTest, ExecutableReportsFailuresInOneLineAndWritesNothing)
+{
+    writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, noise(2000));
+    const std::vector<std::string> before = workEntries();
+    struct Case
+    {
+        const char* args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"render missing.wav out.wav", 1,
+         "borvane5: render: cannot open 'missing.wav': No such file or directory\n"},
+        {"render in.wav out.wav --set A:peakingGain=+30dB", 2,
+         "borvane5: render: A:peakingGain: '+30dB' is out of range 0.125 to 8 (-18.06 dB to +18.06 dB) "
+         "(see 'borvane5 help render')\n"},
+        {"render in.wav out.wav --set A:centreFreq=100", 2,
+         "borvane5: render: unknown parameter 'A:centreFreq'; did you mean 'A:centerFreq'? "
+         "(see 'borvane5 help render')\n"},
+        {"render in.wav ./in.wav", 2,
+         "borvane5: render: './in.wav' is an input file; choose another output (see 'borvane5 help render')\n"},
+        {"render in.wav out.wav --preset nothing.fxp", 1,
+         "borvane5: render: cannot open 'nothing.fxp': No such file or directory\n"},
+        {"render in.wav", 2,
+         "borvane5: render: missing the input and the output file (borvane5 render IN OUT) "
+         "(see 'borvane5 help render')\n"},
+        {"picture out.png --save-preset out.png", 2,
+         "borvane5: picture: 'out.png' is given for two outputs (see 'borvane5 help picture')\n"},
+        {"frobnicate", 2, "borvane5: unknown command 'frobnicate' (see 'borvane5 help')\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runExecutable(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err, c.message) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(workEntries(), before) << c.args;
+    }
+}
+
+TEST_F(CommandsTest, ExecutableRendersAndSavesThePreset)
+{
+    writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, noise(4000));
+    const Result r = runExecutable("render in.wav out.flac --set 'C:type=Kestro A' --set C:centerFreq=2k "
+                                   "--save-preset c.fxb --quiet",
+                                   "LC_ALL=C.UTF-8");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readSound(at("out.flac")).info.frames, 2000);
+    Borvane loaded;
+    int32_t current = 0;
+    loadPresetFile(loaded, current, at("c.fxb"));
+    EXPECT_EQ(loaded.getParameters().find("C:type")->getValueString(), "Kestro A");
+    EXPECT_EQ(loaded.getParameters().find("C:centerFreq")->getValueString(), "2000");
+    EXPECT_EQ(workEntries(), (std::vector<std::string>{"c.fxb", "in.wav", "out.flac"}));
+
+    const Result version = runExecutable("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("borvane5 ", 0), 0u);
+}
+
+TEST_F(CommandsTest, HelpIsTheSameByEitherRoute)
+{
+    for (const char* command : {"render", "params", "picture", "demo"}) {
+        const Result viaHelp = runInProcess({"help", command});
+        const Result viaOption = runInProcess({command, "--help"});
+        EXPECT_EQ(viaHelp.status, 0);
+        EXPECT_EQ(viaOption.status, 0);
+        EXPECT_EQ(viaHelp.out, viaOption.out) << command;
+        EXPECT_EQ(viaHelp.out.rfind(std::string("Usage: borvane5 ") + command, 0), 0u) << command;
+    }
+    EXPECT_NE(runInProcess({"render", "-h"}).out.find("clipped"), std::string::npos);
+    EXPECT_EQ(runInProcess({"--help"}).status, 0);
+    EXPECT_EQ(runInProcess({}).status, 2);
+    EXPECT_EQ(runInProcess({"help", "nothing"}).status, 2);
+}
+
+TEST_F(CommandsTest, ParamsListsEveryParameterAsTableAndJson)
+{
+    const Result table = runInProcess({"params", "--set", "A:centerFreq=1.5k"});
+    ASSERT_EQ(table.status, 0) << table.err;
+    std::istringstream lines(table.out);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 32u);
+    EXPECT_NE(rows[2].find("A:centerFreq"), std::string::npos);
+    EXPECT_NE(rows[2].find("20 to 20000"), std::string::npos);
+    EXPECT_NE(rows[2].find("1500 (1.5k)"), std::string::npos);
+    EXPECT_NE(rows[31].find("Kestro A, Kestro B, Orfanidis"), std::string::npos);
+
+    // Numbers keep the point and no grouping under a locale that has others.
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
+    const Result json = runInProcess({"params", "--json", "--set", "masterGain=0.0001"});
+    std::locale::global(previous);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(JsonChecker(json.out).valid()) << json.out;
+    EXPECT_NE(json.out.find("\"id\": \"masterGain\", \"name\": \"Master gain\", \"kind\": \"real\", \"min\": 0, "
+                            "\"max\": 4, \"default\": \"1\", \"value\": \"0.0001\", \"display\": \"-80.0\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"max\": 20000"), std::string::npos);
+    EXPECT_NE(json.out.find("\"choices\": [\"Kestro A\", \"Kestro B\", \"Orfanidis\"]"), std::string::npos);
+}
+
+TEST(JsonText, EscapesEverythingJsonRequires)
+{
+    EXPECT_EQ(jsonString("a\"b\\c\nd\te\x01" "f\x7f\xc3\xa9"), "\"a\\\"b\\\\c\\nd\\te\\u0001f\\u007f\xc3\xa9\"");
+    EXPECT_EQ(jsonNumber(0.5), "0.5");
+    EXPECT_EQ(jsonNumber(INFINITY), "null");
+}
+
+TEST_F(CommandsTest, PictureIsWhatTheEditorDraws)
+{
+    const std::vector<std::string> sets = {"B:peakingGain=+12dB", "B:Q=4", "D:bypass=on", "masterGain=2"};
+    std::vector<std::string> args = {"picture", at("eq.png").string(), "--rate", "48000"};
+    for (const std::string& s : sets) {
+        args.push_back("--set");
+        args.push_back(s);
+    }
+    const Result r = runInProcess(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&png, at("eq.png").c_str()), 0) << png.message;
+    EXPECT_EQ(png.width, 512u);
+    EXPECT_EQ(png.height, 256u);
+    EXPECT_EQ(png.format & PNG_FORMAT_FLAG_ALPHA, 0u);
+    png.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(png));
+    ASSERT_NE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr), 0) << png.message;
+
+    Borvane plugin;
+    plugin.getSampleRate().setValue(48000);
+    for (const std::string& s : sets)
+        applySetting(plugin.getParameters(), s);
+    BorvaneGui gui(plugin);
+    PixelImage image(512, 256);
+    gui.draw(image);
+    int differing = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * 512 + x)];
+            const uint32_t pixel = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            differing += pixel != (image.getPixel(x, y) & 0xFFFFFFu);
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(CommandsTest, RenderStatsUseClassicNumbers)
+{
+    writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, noise(2 * 5000));
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
+    const Result r = runInProcess({"render", at("in.wav").string(), at("out.wav").string(), "--stats", "-q"});
+    std::locale::global(previous);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("rendered 0.1 s of audio (5000 frames, 2 channels, 44100 Hz) in ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("x realtime"), std::string::npos);
+    EXPECT_NE(r.out.find("reading"), std::string::npos);
+    EXPECT_NE(r.out.find("writing"), std::string::npos);
+}
+
+TEST_F(CommandsTest, DemoWritesEveryFileAndSaysSo)
+{
+    const std::filesystem::path demo = work / "nested" / "demo";
+    const Result r = runInProcess({"demo", demo.string(), "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const char* const names[] = {"input.wav", "output.wav", "response.png", "demo.fxp", "demo.txt"};
+    std::istringstream lines(r.out);
+    for (const char* name : names) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line.rfind("wrote " + (demo / name).string() + ": ", 0), 0u) << line;
+        EXPECT_TRUE(std::filesystem::is_regular_file(demo / name)) << name;
+    }
+
+    const Sound in = readSound(demo / "input.wav");
+    const Sound out = readSound(demo / "output.wav");
+    EXPECT_EQ(in.info.samplerate, 44100);
+    EXPECT_EQ(in.info.channels, 2);
+    EXPECT_EQ(out.info.frames, in.info.frames);
+    EXPECT_GT(in.info.frames, 44100 * 5);
+
+    // Every band of the saved setting differs from the default somewhere.
+    Borvane loaded, defaults;
+    int32_t current = 0;
+    loadPresetFile(loaded, current, demo / "demo.fxp");
+    for (const char* band : {"A:", "B:", "C:", "D:", "E:"})
+        EXPECT_NE(loaded.getParameters().find(std::string(band) + "peakingGain")->getValueString(),
+                  defaults.getParameters().find(std::string(band) + "peakingGain")->getValueString())
+            << band;
+    EXPECT_EQ(runInProcess({"demo", (demo / "input.wav").string()}).status, 1);
+}

@@ -1,0 +1,247 @@
+#include "tools/Renderer.h"
+
+#include "ToolTestSupport.h"
+#include "equaliser/Borvane.h"
+#include "tools/ParameterSetting.h"
+#include "tools/SoundFile.h"
+#include "tools/ToolError.h"
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+const char* const settings[] = {"masterGain=-2dB", "A:centerFreq=100",   "A:peakingGain=+9dB",
+                                "A:Q=0.5",         "B:type=Orfanidis",   "B:centerFreq=3k",
+                                "B:peakingGain=0.3", "C:bypass=on",      "D:useGainCompensation=off",
+                                "D:peakingGain=2"};
+
+void configure(Borvane& plugin)
+{
+    for (const char* s : settings)
+        applySetting(plugin.getParameters(), s);
+}
+
+// What the plug-in makes of the input in one process() call after the same
+// preparation: the reference for the renderer's blocks and file handling.
+std::vector<float> reference(const std::vector<float>& interleaved, int channels, int rate)
+{
+    Borvane plugin;
+    configure(plugin);
+    prepareForRendering(plugin, rate);
+    const std::size_t frames = interleaved.size() / channels;
+    std::vector<float> left(frames), right(frames), outLeft(frames), outRight(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        left[i] = interleaved[i * channels];
+        right[i] = interleaved[i * channels + channels - 1];
+    }
+    const float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    plugin.process(in, out, static_cast<int32_t>(frames));
+    std::vector<float> result;
+    for (std::size_t i = 0; i < frames; ++i) {
+        result.push_back(outLeft[i]);
+        if (channels == 2)
+            result.push_back(outRight[i]);
+    }
+    return result;
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+} // namespace
+
+class RenderTest : public TempDirTest
+{
+protected:
+    RenderStats render(const std::string& in, const std::string& out, const std::string& format = "",
+                       double tail = 0)
+    {
+        Borvane plugin;
+        configure(plugin);
+        RenderOptions options;
+        options.input = path(in);
+        options.output = path(out);
+        options.format = format;
+        options.tailSeconds = tail;
+        return renderFile(plugin, options);
+    }
+};
+
+TEST_F(RenderTest, OutputIsBitForBitWhatTheEqualiserComputes)
+{
+    // Lengths that are no multiple of the block size; two sample rates.
+    struct Case
+    {
+        int channels;
+        int rate;
+        std::size_t frames;
+    };
+    for (const Case c : {Case{2, 48000, 5000}, Case{1, 44100, 3001}}) {
+        const std::vector<float> input = noise(c.frames * c.channels);
+        writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, c.channels, c.rate, input);
+        const RenderStats stats = render("in.wav", "out.wav");
+        EXPECT_EQ(stats.frames, c.frames);
+
+        const Sound out = readSound(path("out.wav"));
+        EXPECT_EQ(out.info.channels, c.channels);
+        EXPECT_EQ(out.info.samplerate, c.rate);
+        EXPECT_EQ(out.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        EXPECT_TRUE(sameBits(out.samples, reference(input, c.channels, c.rate))) << c.channels << " channels";
+        EXPECT_FALSE(sameBits(out.samples, input));
+    }
+}
+
+TEST_F(RenderTest, PreparedPluginStartsAtItsSettings)
+{
+    Borvane plugin;
+    configure(plugin);
+    applySetting(plugin.getParameters(), "masterGain=1");
+    prepareForRendering(plugin, 44100);
+    EXPECT_NEAR(plugin.getSmoothedGain(), 1.0, 1e-9);
+    for (int band = 0; band < Borvane::numSections; ++band) {
+        const BiquadCoeffs& active = plugin.getSection(band).getActive();
+        const BiquadCoeffs& target = plugin.getSection(band).getTarget();
+        if (band == 2) // bypassed: its glide waits
+            continue;
+        EXPECT_EQ(active.b0, target.b0) << band;
+        EXPECT_EQ(active.feedback1, target.feedback1) << band;
+        EXPECT_EQ(active.feedforward2, target.feedforward2) << band;
+        for (double s : plugin.getSection(band).getState())
+            EXPECT_EQ(s, 0.0) << band;
+    }
+}
+
+TEST_F(RenderTest, OutputFormatFollowsInputExtensionAndRequest)
+{
+    const int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    const int wavFloat = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    struct Case
+    {
+        int input;
+        const char* output;
+        const char* format;
+        int expected;
+    };
+    const Case cases[] = {
+        {wav16, "out.wav", "", wav16},
+        {wav16, "out.noextension", "", wav16},
+        {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "out.x", "", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        {wav16, "out.wav", "float", wavFloat},
+        {wav16, "OUT.AIFF", "double", SF_FORMAT_AIFF | SF_FORMAT_DOUBLE},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_24, "out.flac", "", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {wavFloat, "out.flac", "", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {wavFloat, "out.ogg", "", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+        {SF_FORMAT_OGG | SF_FORMAT_VORBIS, "out.wav", "", wavFloat},
+        {wav16, "out.wav", "pcm8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8},
+        {wav16, "out.aiff", "pcm8", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8},
+    };
+    const int mask = SF_FORMAT_TYPEMASK | SF_FORMAT_SUBMASK;
+    for (const Case& c : cases)
+        EXPECT_EQ(chooseOutputFormat(c.input, c.output, c.format, 2, 44100) & mask, c.expected)
+            << c.output << " " << c.format;
+
+    EXPECT_THROW(chooseOutputFormat(wav16, "out.flac", "float", 2, 44100), UsageError);
+    EXPECT_THROW(chooseOutputFormat(wav16, "out.wav", "mp3", 2, 44100), UsageError);
+}
+
+TEST_F(RenderTest, WritesOtherContainersThroughLibsndfile)
+{
+    writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, noise(4000));
+    for (const char* name : {"out.flac", "out.aiff", "out.ogg"}) {
+        render("in.wav", name);
+        const Sound out = readSound(path(name));
+        EXPECT_EQ(out.info.frames, 2000) << name;
+        EXPECT_EQ(out.info.format & SF_FORMAT_TYPEMASK, majorFormatFromExtension(name)) << name;
+    }
+}
+
+TEST_F(RenderTest, IntegerOutputRoundsAndClipsAtFullScale)
+{
+    const std::vector<float> input = {1.5f, 1.0f, 0.5f, 0.25f, -1.0f, -1.5f, 3.0f / 32768, -3.0f / 32768};
+    const std::vector<short> expected = {32767, 32767, 16384, 8192, -32768, -32768, 3, -3};
+    writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, input);
+    Borvane plugin;
+    for (const char* band : {"A", "B", "C", "D", "E"})
+        applySetting(plugin.getParameters(), std::string(band) + ":bypass=on");
+    RenderOptions options;
+    options.input = path("in.wav");
+    options.output = path("out.wav");
+    options.format = "pcm16";
+    renderFile(plugin, options);
+
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path("out.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    std::vector<short> samples(input.size());
+    EXPECT_EQ(sf_read_short(f, samples.data(), static_cast<sf_count_t>(samples.size())),
+              static_cast<sf_count_t>(samples.size()));
+    sf_close(f);
+    EXPECT_EQ(samples, expected);
+}
+
+TEST_F(RenderTest, TailLetsTheFiltersRingOut)
+{
+    std::vector<float> impulse(200, 0.0f);
+    impulse[199] = 1.0f;
+    writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 8000, impulse);
+    const RenderStats stats = render("in.wav", "out.wav", "", 0.25);
+    EXPECT_EQ(stats.frames, 200u + 2000u);
+    const Sound out = readSound(path("out.wav"));
+    ASSERT_EQ(out.samples.size(), 2200u);
+    EXPECT_GT(std::abs(out.samples[400]), 1e-6f);
+    EXPECT_EQ(readSound(path("in.wav")).samples.size(), 200u);
+}
+
+TEST_F(RenderTest, FailuresNameTheFileAndLeaveNothingBehind)
+{
+    writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, noise(200));
+    writeSound(path("surround.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 3, 44100, noise(300));
+    writeText(path("notes.wav"), "not audio at all");
+    writeText(path("keep.wav"), "existing output");
+    std::filesystem::create_directory(path("sub"));
+    std::filesystem::create_symlink(path("in.wav"), path("link.wav"));
+    const std::vector<std::string> before = entries();
+
+    struct Case
+    {
+        const char* input;
+        std::string output;
+        const char* format;
+        bool usage;
+        std::string message;
+    };
+    const std::string d = dir.string();
+    const Case cases[] = {
+        {"missing.wav", "keep.wav", "", false,
+         "cannot open '" + d + "/missing.wav': No such file or directory"},
+        {"notes.wav", "keep.wav", "", false, "cannot read '" + d + "/notes.wav'"},
+        {"sub", "keep.wav", "", false, "cannot open '" + d + "/sub': Is a directory"},
+        {"surround.wav", "keep.wav", "", false, "has 3 channels; only mono and stereo"},
+        {"in.wav", "in.wav", "", true, "is the input file"},
+        {"in.wav", "sub/../in.wav", "", true, "is the input file"},
+        {"in.wav", "link.wav", "", true, "is the input file"},
+        {"in.wav", "keep.wav", "float32", true, "unknown sample format 'float32'"},
+        {"in.wav", "nowhere/out.wav", "", false,
+         "cannot create '" + d + "/nowhere/out.wav': No such file or directory"},
+        {"in.wav", "sub", "", false, "cannot write '" + d + "/sub': Is a directory"},
+    };
+    for (const Case& c : cases) {
+        try {
+            render(c.input, c.output, c.format);
+            ADD_FAILURE() << c.input << " -> " << c.output << ": accepted";
+        } catch (const UsageError& e) {
+            EXPECT_TRUE(c.usage) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        } catch (const ToolError& e) {
+            EXPECT_FALSE(c.usage) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(entries(), before) << c.input << " -> " << c.output;
+        EXPECT_EQ(readText(path("keep.wav")), "existing output");
+        EXPECT_TRUE(std::filesystem::is_empty(path("sub")));
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <sndfile.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// A fresh directory per test, removed afterwards.
+class TempDirTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "borvane5-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    std::filesystem::path path(const std::string& name) const { return dir / name; }
+
+    // Names of everything in the directory, to see that nothing was left behind.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path dir;
+};
+
+struct Sound
+{
+    SF_INFO info{};
+    std::vector<float> samples; // interleaved
+};
+
+inline void writeSound(const std::filesystem::path& path, int format, int channels, int rate,
+                       const std::vector<float>& samples)
+{
+    SF_INFO info{};
+    info.format = format;
+    info.channels = channels;
+    info.samplerate = rate;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
+    sf_close(f);
+}
+
+inline Sound readSound(const std::filesystem::path& path)
+{
+    Sound s;
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &s.info);
+    EXPECT_NE(f, nullptr) << path << ": " << sf_strerror(nullptr);
+    if (!f)
+        return s;
+    s.samples.resize(static_cast<std::size_t>(s.info.frames * s.info.channels));
+    sf_readf_float(f, s.samples.data(), s.info.frames);
+    sf_close(f);
+    return s;
+}
+
+// Deterministic test material in -amplitude..amplitude.
+inline std::vector<float> noise(std::size_t count, float amplitude = 0.5f, uint32_t seed = 1)
+{
+    std::vector<float> out(count);
+    for (float& v : out) {
+        seed = seed * 1664525u + 1013904223u;
+        v = amplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
+    }
+    return out;
+}
+
+inline void writeText(const std::filesystem::path& path, const std::string& data)
+{
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+inline std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
