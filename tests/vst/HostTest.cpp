@@ -744,7 +744,8 @@ int compareDumps(int count, char** paths)
         const std::vector<float>& a = dumps[0];
         const std::vector<float>& b = dumps[d];
         if (a.size() != b.size()) {
-            std::printf("%s and %s differ in length: %zu and %zu samples\n", paths[0], paths[d], a.size(), b.size());
+            std::printf("%s and %s differ in length: %lu and %lu samples\n", paths[0], paths[d],
+                        static_cast<unsigned long>(a.size()), static_cast<unsigned long>(b.size()));
             status = 1;
             continue;
         }
@@ -756,8 +757,8 @@ int compareDumps(int count, char** paths)
                 largest = std::max(largest, std::fabs(static_cast<double>(a[i]) - b[i]));
             }
         }
-        std::printf("%s vs %s: %zu samples, %zu differ, largest difference %g\n", paths[0], paths[d], a.size(),
-                    differing, largest);
+        std::printf("%s vs %s: %lu samples, %lu differ, largest difference %g\n", paths[0], paths[d],
+                    static_cast<unsigned long>(a.size()), static_cast<unsigned long>(differing), largest);
         if (differing)
             status = 1;
     }
