@@ -101,12 +101,7 @@ TEST(ParamListeners, RegistrationCallsOnceWithCurrentValue)
     param.addListener(recorder<double>(log, "norm"));
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "typed:750");
-    EXPECT_EQ(log[1], "norm:" + [] {
-        std::ostringstream s;
-        s.imbue(std::locale::classic());
-        s << std::log(37.5) / std::log(1000.0);
-        return s.str();
-    }());
+    EXPECT_EQ(log[1], "norm:0.524677");  // ln(37.5) / ln(1000), as the recorder prints it
 }
 
 TEST(ParamListeners, ChangeNotifiesTypedThenNormalisedInRegistrationOrder)
