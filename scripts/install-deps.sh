@@ -24,4 +24,4 @@ apt-get install -y -q --no-install-recommends \
   libsndfile1-dev libpng-dev libx11-dev libxtst-dev \
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
   wine wine32:i386 wine64 \
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils locales
