@@ -3,10 +3,12 @@
 #include "tools/ToolError.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -28,7 +30,55 @@ mode_t modeForTarget(const std::filesystem::path& target)
     return 0666 & ~mask;
 }
 
+// The temporary files in progress, where a signal handler can reach them.
+// Plain fixed storage: the handler may use nothing else.
+struct PendingFile
+{
+    volatile std::sig_atomic_t used;
+    char path[4096];
+};
+PendingFile pendingFiles[8];
+
+int registerPending(const std::string& path)
+{
+    if (path.size() >= sizeof pendingFiles[0].path)
+        return -1;
+    for (int i = 0; i < static_cast<int>(std::size(pendingFiles)); ++i) {
+        if (!pendingFiles[i].used) {
+            std::memcpy(pendingFiles[i].path, path.c_str(), path.size() + 1);
+            pendingFiles[i].used = 1;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void unregisterPending(int slot)
+{
+    if (slot >= 0)
+        pendingFiles[slot].used = 0;
+}
+
+extern "C" void removePendingAndDie(int signal)
+{
+    for (PendingFile& file : pendingFiles)
+        if (file.used)
+            ::unlink(file.path);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 } // namespace
+
+void removeTemporaryFilesOnInterrupt()
+{
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action{};
+        action.sa_handler = removePendingAndDie;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
 
 AtomicFile::AtomicFile(const std::filesystem::path& target_) : target(target_)
 {
@@ -49,12 +99,14 @@ AtomicFile::AtomicFile(const std::filesystem::path& target_) : target(target_)
     ::fchmod(fd, modeForTarget(target));
     ::close(fd);
     temporary = name.data();
+    pendingSlot = registerPending(temporary.string());
 }
 
 AtomicFile::~AtomicFile()
 {
     if (!committed)
         ::unlink(temporary.c_str());
+    unregisterPending(pendingSlot);
 }
 
 void AtomicFile::write(const std::string& data)
@@ -96,6 +148,8 @@ void AtomicFile::commit()
     if (::rename(temporary.c_str(), target.c_str()) != 0)
         throw ToolError("cannot write " + quote(target.string()) + ": " + systemError());
     committed = true;
+    unregisterPending(pendingSlot);
+    pendingSlot = -1;
 }
 
 void writeFileAtomically(const std::filesystem::path& path, const std::string& data)

@@ -26,7 +26,14 @@ private:
     std::filesystem::path target;
     std::filesystem::path temporary;
     bool committed = false;
+    // Where the signal handler of removeTemporaryFilesOnInterrupt finds it.
+    int pendingSlot = -1;
 };
+
+// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the
+// AtomicFiles still open before the process ends as the signal demands, so
+// that an interrupted run leaves nothing behind. For programs, once at start.
+void removeTemporaryFilesOnInterrupt();
 
 // Writes data to path through an AtomicFile.
 void writeFileAtomically(const std::filesystem::path& path, const std::string& data);

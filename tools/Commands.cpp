@@ -91,7 +91,7 @@ const char* const renderHelp =
     "  --format NAME    sample format of OUT: pcm8, pcm16, pcm24, pcm32, float,\n"
     "                   double, ulaw, alaw, vorbis, opus\n"
     "  --tail SECONDS   feed this much silence after IN so that the filters\n"
-    "                   ring out (default 0: OUT is as long as IN)\n"
+    "                   ring out, up to 3600 (default 0: OUT is as long as IN)\n"
     "  --stats          print the speed and the time spent reading,\n"
     "                   processing and writing\n"
     "  -q, --quiet      no progress bar (shown only on a terminal anyway)\n"
@@ -206,18 +206,33 @@ void checkOutputs(const std::vector<std::filesystem::path>& inputs,
     }
 }
 
+// The command's output may overwrite neither its inputs nor the preset it
+// starts from; the saved preset may replace that preset, not the others.
+void checkSettingsOutputs(const CommandLine& line, std::vector<std::filesystem::path> inputs,
+                          const std::filesystem::path& output)
+{
+    const std::vector<std::filesystem::path> otherInputs = inputs;
+    if (line.has("preset"))
+        inputs.emplace_back(line.value("preset"));
+    checkOutputs(inputs, {output});
+    if (line.has("save-preset"))
+        checkOutputs(otherInputs, {output, line.value("save-preset")});
+}
+
 void saveIfAsked(Session& session, const CommandLine& line)
 {
     if (line.has("save-preset"))
         savePresetFile(*session.plugin, session.currentProgram, line.value("save-preset"));
 }
 
-double parseSeconds(const std::string& text, const char* option)
+double parseSeconds(const std::string& text, const char* option, double maxSeconds)
 {
     std::size_t end = 0;
     const std::optional<double> v = parseReal(text, &end);
-    if (!v || end != text.size() || !(*v >= 0) || !std::isfinite(*v))
-        throw UsageError(std::string("--") + option + " needs a number of seconds, 0 or more, not " + quote(text));
+    // Filters ring out within a second; the limit keeps the length in range.
+    if (!v || end != text.size() || !(*v >= 0) || !(*v <= maxSeconds))
+        throw UsageError(std::string("--") + option + " needs a number of seconds from 0 to " +
+                         formatInteger(static_cast<long long>(maxSeconds)) + ", not " + quote(text));
     return *v;
 }
 
@@ -263,12 +278,9 @@ int runRender(const std::vector<std::string>& args, std::ostream& out)
     options.input = line.getPositionals()[0];
     options.output = line.getPositionals()[1];
     options.format = line.value("format");
-    options.tailSeconds = line.has("tail") ? parseSeconds(line.value("tail"), "tail") : 0.0;
+    options.tailSeconds = line.has("tail") ? parseSeconds(line.value("tail"), "tail", 3600) : 0.0;
     options.showProgress = !line.has("quiet") && ProgressBar::isTerminal(stderr);
-    std::vector<std::filesystem::path> outputs{options.output};
-    if (line.has("save-preset"))
-        outputs.emplace_back(line.value("save-preset"));
-    checkOutputs({options.input}, outputs);
+    checkSettingsOutputs(line, {options.input}, options.output);
 
     Session session;
     applySettings(session, line);
@@ -406,12 +418,7 @@ int runPicture(const std::vector<std::string>& args, std::ostream& out)
     }
     expectPositionals(line, 1, 1, "the output file (borvane5 picture OUT.png)");
     const std::filesystem::path output = line.getPositionals()[0];
-    std::vector<std::filesystem::path> inputs, outputs{output};
-    if (line.has("preset"))
-        inputs.emplace_back(line.value("preset"));
-    if (line.has("save-preset"))
-        outputs.emplace_back(line.value("save-preset"));
-    checkOutputs(inputs, outputs);
+    checkSettingsOutputs(line, {}, output);
 
     Session session;
     if (line.has("rate")) {

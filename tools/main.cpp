@@ -1,3 +1,4 @@
+#include "tools/AtomicFile.h"
 #include "tools/Commands.h"
 
 #include <iostream>
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    removeTemporaryFilesOnInterrupt();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const int status = runTool(arguments, std::cout, std::cerr);
     std::cout.flush();

@@ -3,7 +3,10 @@
 #include "ToolTestSupport.h"
 #include "tools/ToolError.h"
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class AtomicFileTest : public TempDirTest
 {
@@ -52,4 +55,25 @@ TEST_F(AtomicFileTest, ErrorsNameTheFile)
     }
     EXPECT_THROW(readWholeFile(path("missing")), ToolError);
     EXPECT_THROW(readWholeFile(dir), ToolError);
+}
+
+TEST_F(AtomicFileTest, InterruptedProgramLeavesNoTemporaryFile)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        removeTemporaryFilesOnInterrupt();
+        AtomicFile committed(path("done.txt"));
+        committed.write("done");
+        committed.commit();
+        AtomicFile first(path("a.txt"));
+        AtomicFile second(path("b.txt"));
+        second.write("half");
+        std::raise(SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(entries(), std::vector<std::string>{"done.txt"});
 }

@@ -188,6 +188,7 @@ protected:
 TEST_F(CommandsTest, ExecutableReportsFailuresInOneLineAndWritesNothing)
 {
     writeSound(at("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, noise(2000));
+    writeText(at("p.fxp"), "Name\n\tP\nParameterList\n\tA:Q\n\t\t2");
     const std::vector<std::string> before = workEntries();
     struct Case
     {
@@ -213,6 +214,11 @@ TEST_F(CommandsTest, ExecutableReportsFailuresInOneLineAndWritesNothing)
          "(see 'borvane5 help render')\n"},
         {"picture out.png --save-preset out.png", 2,
          "borvane5: picture: 'out.png' is given for two outputs (see 'borvane5 help picture')\n"},
+        {"render in.wav p.fxp --preset p.fxp", 2,
+         "borvane5: render: 'p.fxp' is an input file; choose another output (see 'borvane5 help render')\n"},
+        {"render in.wav out.wav --tail 1e6", 2,
+         "borvane5: render: --tail needs a number of seconds from 0 to 3600, not '1e6' "
+         "(see 'borvane5 help render')\n"},
         {"frobnicate", 2, "borvane5: unknown command 'frobnicate' (see 'borvane5 help')\n"},
     };
     for (const Case& c : cases) {
