@@ -1,0 +1,182 @@
+// The audio path allocates nothing: global operator new and delete are
+// replaced by versions that count while a block is being processed.
+#include "equaliser/Borvane.h"
+#include "vst/MusicPluginVstAdaptor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+std::atomic<long> deallocations{0};
+
+void* allocate(std::size_t size)
+{
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void deallocate(void* p) noexcept
+{
+    if (p && counting.load(std::memory_order_relaxed))
+        deallocations.fetch_add(1, std::memory_order_relaxed);
+    std::free(p);
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { deallocate(p); }
+void operator delete[](void* p) noexcept { deallocate(p); }
+void operator delete(void* p, std::size_t) noexcept { deallocate(p); }
+void operator delete[](void* p, std::size_t) noexcept { deallocate(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { deallocate(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { deallocate(p); }
+
+namespace {
+
+// Counts the allocations and releases made while it lives.
+class AllocationCount {
+public:
+    AllocationCount()
+    {
+        allocations = 0;
+        deallocations = 0;
+        counting = true;
+    }
+    ~AllocationCount() { counting = false; }
+    long allocated() const { return allocations.load(); }
+    long released() const { return deallocations.load(); }
+};
+
+struct Stereo {
+    explicit Stereo(int frames) : in(4, std::vector<float>(static_cast<size_t>(frames)))
+    {
+        unsigned state = 12345;
+        for (auto& channel : in)
+            for (float& x : channel) {
+                state = state * 1664525u + 1013904223u;
+                x = static_cast<float>(static_cast<int>(state >> 8) - (1 << 23)) / (1 << 23);
+            }
+        inputs = {in[0].data(), in[1].data()};
+        outputs = {in[2].data(), in[3].data()};
+    }
+    std::vector<std::vector<float>> in;
+    std::vector<float*> inputs;
+    std::vector<float*> outputs;
+};
+
+// Moves every band and the master gain away from the defaults, so that the
+// bands filter and glide.
+void setBusyParameters(ParameterList& list)
+{
+    for (int i = 0; i < list.size(); ++i)
+        list.setNormalized(i, 0.1f + 0.8f * static_cast<float>((i * 7) % 31) / 31.0f);
+}
+
+TEST(AudioPathAllocation, BorvaneProcessAllocatesNothing)
+{
+    Borvane plugin;
+    plugin.getSampleRate().setValue(48000);
+    setBusyParameters(plugin.getParameters());
+    Stereo buffers(512);
+    plugin.process(buffers.inputs.data(), buffers.outputs.data(), 512);
+
+    AllocationCount count;
+    for (int n = 0; n < 200; ++n) {
+        plugin.process(buffers.inputs.data(), buffers.outputs.data(), 512);
+        plugin.process(buffers.inputs.data(), buffers.inputs.data(), 64); // in place
+    }
+    EXPECT_EQ(count.allocated(), 0);
+    EXPECT_EQ(count.released(), 0);
+}
+
+VstTimeInfo hostTime = [] {
+    VstTimeInfo time{};
+    time.sampleRate = 44100;
+    time.tempo = 133;
+    time.flags = kVstTempoValid;
+    return time;
+}();
+
+VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    if (opcode == audioMasterGetTime)
+        return reinterpret_cast<VstIntPtr>(&hostTime);
+    return 0;
+}
+
+class AdaptorAllocation : public ::testing::Test {
+protected:
+    AdaptorAllocation() : adaptor(host, std::make_unique<Borvane>()), effect(adaptor.getAeffect())
+    {
+        effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
+        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+        for (int i = 0; i < effect->numParams; ++i)
+            effect->setParameter(effect, i, 0.1f + 0.8f * static_cast<float>((i * 7) % 31) / 31.0f);
+    }
+
+    MusicPluginVstAdaptor adaptor;
+    AEffect* effect;
+};
+
+TEST_F(AdaptorAllocation, ProcessingThroughTheRecordAllocatesNothing)
+{
+    Stereo buffers(1024);
+    const struct {
+        const char* what;
+        AEffectProcessProc process;
+        int frames;
+    } cases[] = {
+        {"processReplacing", effect->processReplacing, 512},
+        {"process", effect->process, 512},
+        {"processReplacing, shorter block", effect->processReplacing, 100},
+        {"process, longer block than announced", effect->process, 1024},
+        {"process, zero frames", effect->process, 0},
+    };
+    for (const auto& c : cases) {
+        c.process(effect, buffers.inputs.data(), buffers.outputs.data(), c.frames); // warm up
+        AllocationCount count;
+        for (int n = 0; n < 100; ++n)
+            c.process(effect, buffers.inputs.data(), buffers.outputs.data(), c.frames);
+        EXPECT_EQ(count.allocated(), 0) << c.what;
+        EXPECT_EQ(count.released(), 0) << c.what;
+    }
+}
+
+TEST_F(AdaptorAllocation, HostTempoChangesAllocateNothing)
+{
+    Stereo buffers(512);
+    effect->processReplacing(effect, buffers.inputs.data(), buffers.outputs.data(), 512);
+    AllocationCount count;
+    for (int n = 0; n < 100; ++n) {
+        hostTime.tempo = 60 + n;
+        effect->processReplacing(effect, buffers.inputs.data(), buffers.outputs.data(), 512);
+    }
+    EXPECT_EQ(count.allocated(), 0);
+}
+
+} // namespace

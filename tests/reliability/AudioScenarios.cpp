@@ -1,0 +1,286 @@
+// Audio under every rate and block size, and the host habits that stray
+// from the textbook order.
+#include "tests/reliability/ScenarioTools.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using Signal = std::vector<float>[2];
+
+void append(Signal& signal, const StereoBuffers& buffers, int frames)
+{
+    for (int c = 0; c < 2; ++c)
+        signal[c].insert(signal[c].end(), buffers.output(c), buffers.output(c) + frames);
+}
+
+// Compares two recordings sample by sample; both come from the same input.
+bool sameSignal(Context& context, const Signal& expected, const Signal& actual, const std::string& what)
+{
+    for (int c = 0; c < 2; ++c) {
+        if (!context.expect(expected[c].size() == actual[c].size(), "%s: %zu frames instead of %zu", what.c_str(),
+                            actual[c].size(), expected[c].size()))
+            return false;
+        for (size_t i = 0; i < expected[c].size(); ++i)
+            if (!context.expect(expected[c][i] == actual[c][i], "%s: channel %d frame %zu is %.9g, expected %.9g",
+                                what.c_str(), c, i, actual[c][i], expected[c][i]))
+                return false;
+    }
+    return true;
+}
+
+// Processes total frames of noise (the same noise for the same seed, however
+// it is cut) in blocks of the given size and records the output.
+bool record(Context& context, const Instance& instance, int total, int block, bool replacing, Signal& signal,
+            const std::string& where, uint32_t seed = 1)
+{
+    StereoBuffers buffers(static_cast<size_t>(block));
+    Noise noise(seed);
+    for (int done = 0; done < total; done += block) {
+        const int n = std::min(block, total - done);
+        buffers.fillNoise(noise, static_cast<size_t>(n), 0.5f);
+        if (!replacing)
+            buffers.fillOutput(0);
+        if (!processChecked(context, instance, buffers, n, replacing, busyBound, where))
+            return false;
+        append(signal, buffers, n);
+    }
+    return true;
+}
+
+void ratesAndBlockSizes(Context& context)
+{
+    // Long enough for the largest block to come twice and for every glide to
+    // end at the highest rate.
+    const int total = context.quick ? 8192 * 2 : 8192 * 3;
+    for (double rate : sampleRates) {
+        Signal reference;
+        int referenceBlock = 0;
+        for (int block : blockSizes) {
+            Instance instance(context.library);
+            instance.setUp(rate, block);
+            setBusyParameters(instance);
+            Signal signal;
+            const std::string where = format("%g Hz, blocks of %d", rate, block);
+            if (!record(context, instance, total, block, true, signal, where))
+                continue;
+            if (!referenceBlock) {
+                referenceBlock = block;
+                std::swap(reference[0], signal[0]);
+                std::swap(reference[1], signal[1]);
+            } else {
+                sameSignal(context, reference, signal, where + format(" against blocks of %d", referenceBlock));
+            }
+        }
+    }
+}
+
+void longerBlocksThanAnnounced(Context& context)
+{
+    const int announced = 512;
+    const int total = 8 * announced;
+    Instance reference(context.library);
+    reference.setUp(44100, 2 * announced);
+    setBusyParameters(reference);
+    Signal expected;
+    if (!record(context, reference, total, 2 * announced, true, expected, "reference"))
+        return;
+    for (bool replacing : {true, false}) {
+        Instance instance(context.library);
+        instance.setUp(44100, announced);
+        setBusyParameters(instance);
+        Signal signal;
+        const std::string where = format("%s blocks of %d after announcing %d",
+                                         replacing ? "replacing" : "accumulating", 2 * announced, announced);
+        if (record(context, instance, total, 2 * announced, replacing, signal, where))
+            sameSignal(context, expected, signal, where);
+    }
+}
+
+void zeroLengthBlocks(Context& context)
+{
+    const int block = 256;
+    Instance plain(context.library);
+    Instance interrupted(context.library);
+    for (Instance* instance : {&plain, &interrupted}) {
+        instance->setUp(48000, block);
+        setBusyParameters(*instance);
+    }
+    StereoBuffers buffers(block);
+    Noise noise(7);
+    Signal expected;
+    Signal signal;
+    for (int n = 0; n < 16; ++n) {
+        buffers.fillNoise(noise, block, 0.5f);
+        if (!processChecked(context, plain, buffers, block, true, busyBound, "uninterrupted"))
+            return;
+        append(expected, buffers, block);
+
+        for (bool replacing : {true, false}) {
+            buffers.fillOutput(7.0f);
+            if (!processChecked(context, interrupted, buffers, 0, replacing, busyBound, "zero-length block"))
+                return;
+            for (int c = 0; c < 2; ++c)
+                if (!context.expect(std::all_of(buffers.output(c), buffers.output(c) + block,
+                                                [](float x) { return x == 7.0f; }),
+                                    "a zero-length %s block wrote into the outputs",
+                                    replacing ? "replacing" : "accumulating"))
+                    return;
+        }
+        if (!processChecked(context, interrupted, buffers, block, true, busyBound, "after zero-length blocks"))
+            return;
+        append(signal, buffers, block);
+    }
+    sameSignal(context, expected, signal, "with zero-length blocks between");
+}
+
+void rateChangeWithoutSuspend(Context& context)
+{
+    Instance instance(context.library);
+    instance.setUp(44100, 512);
+    setBusyParameters(instance);
+    StereoBuffers buffers(512);
+    Noise noise(3);
+    for (double rate : {44100.0, 96000.0, 8000.0, 384000.0, 22050.0, 192000.0}) {
+        instance.setSampleRate(rate);
+        for (int n = 0; n < 20; ++n) {
+            buffers.fillNoise(noise, 512, 0.5f);
+            if (!processChecked(context, instance, buffers, 512, n % 2 == 0, busyBound,
+                                format("after switching to %g Hz while running", rate)))
+                return;
+        }
+    }
+}
+
+void suspendAndResumeInAnyOrder(Context& context)
+{
+    // s suspend, r resume, p a replacing block, a an accumulating block.
+    static const char* const orders[] = {"psrp", "ssrrp", "rrpssap", "srsrsrpa", "pspspsp", "aspra", "rpsssrrra"};
+    for (const char* order : orders) {
+        Instance instance(context.library);
+        instance.setSampleRate(44100);
+        instance.setBlockSize(256);
+        setBusyParameters(instance);
+        StereoBuffers buffers(256);
+        Noise noise(11);
+        for (const char* step = order; *step; ++step) {
+            if (*step == 's')
+                instance.suspend();
+            else if (*step == 'r')
+                instance.resume();
+            else {
+                buffers.fillNoise(noise, 256, 0.5f);
+                buffers.fillOutput(0);
+                if (!processChecked(context, instance, buffers, 256, *step == 'p', busyBound,
+                                    format("order \"%s\" at step %d", order, static_cast<int>(step - order))))
+                    break;
+            }
+        }
+    }
+}
+
+void processBeforeSetUp(Context& context)
+{
+    for (bool replacing : {true, false}) {
+        for (int frames : {1, 512, 1024, 8192}) {
+            Instance instance(context.library);
+            StereoBuffers buffers(static_cast<size_t>(frames));
+            Noise noise(5);
+            buffers.fillNoise(noise, static_cast<size_t>(frames), 0.5f);
+            buffers.fillOutput(0);
+            processChecked(context, instance, buffers, frames, replacing, busyBound,
+                           format("%d frames before any set-up call", frames));
+        }
+    }
+}
+
+void accumulatingAddsToOutput(Context& context)
+{
+    for (int block : {64, 512}) {
+        Instance replacing(context.library);
+        Instance accumulating(context.library);
+        for (Instance* instance : {&replacing, &accumulating}) {
+            instance->setUp(44100, block);
+            setBusyParameters(*instance);
+        }
+        StereoBuffers buffers(static_cast<size_t>(block));
+        std::vector<float> previous[2] = {std::vector<float>(block), std::vector<float>(block)};
+        Noise noise(9);
+        Noise bed(10);
+        for (int n = 0; n < 32; ++n) {
+            buffers.fillNoise(noise, static_cast<size_t>(block), 0.5f);
+            if (!processChecked(context, replacing, buffers, block, true, busyBound, "replacing"))
+                return;
+            Signal alone;
+            append(alone, buffers, block);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    buffers.output(c)[i] = previous[c][i] = bed.next();
+            if (!processChecked(context, accumulating, buffers, block, false, busyBound + 1, "accumulating"))
+                return;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    if (!context.expect(buffers.output(c)[i] == previous[c][i] + alone[c][i],
+                                        "blocks of %d: accumulating gave %.9g at channel %d frame %d, "
+                                        "expected %.9g + %.9g",
+                                        block, buffers.output(c)[i], c, i, previous[c][i], alone[c][i]))
+                        return;
+        }
+    }
+}
+
+void inPlaceProcessing(Context& context)
+{
+    const int block = 512;
+    Instance separate(context.library);
+    Instance inPlace(context.library);
+    for (Instance* instance : {&separate, &inPlace}) {
+        instance->setUp(44100, block);
+        setBusyParameters(*instance);
+    }
+    StereoBuffers buffers(block);
+    std::vector<float> shared[2] = {std::vector<float>(block), std::vector<float>(block)};
+    Noise noise(13);
+    for (int n = 0; n < 16; ++n) {
+        buffers.fillNoise(noise, block, 0.5f);
+        for (int c = 0; c < 2; ++c)
+            std::memcpy(shared[c].data(), buffers.input(c), block * sizeof(float));
+        if (!processChecked(context, separate, buffers, block, true, busyBound, "separate buffers"))
+            return;
+        float* channels[2] = {shared[0].data(), shared[1].data()};
+        inPlace.processReplacing(channels, channels, block);
+        for (int c = 0; c < 2; ++c)
+            if (!context.expect(std::memcmp(shared[c].data(), buffers.output(c), block * sizeof(float)) == 0,
+                                "block %d: processing in place differs from separate buffers on channel %d", n, c))
+                return;
+    }
+}
+
+} // namespace
+
+void addAudioScenarios(std::vector<Scenario>& list)
+{
+    list.push_back({"rates-and-block-sizes",
+                    "12 rates from 8000 to 384000 Hz by 8 block sizes from 1 to 8192 on noise: guards, finite and "
+                    "bounded output, the same output whatever the block size",
+                    0, ratesAndBlockSizes});
+    list.push_back({"blocks-longer-than-announced",
+                    "blocks of twice the announced size, replacing and accumulating, give what a host announcing "
+                    "them would get",
+                    0, longerBlocksThanAnnounced});
+    list.push_back({"zero-length-blocks",
+                    "zero-length blocks of both kinds write nothing and change nothing that follows", 0,
+                    zeroLengthBlocks});
+    list.push_back({"rate-change-without-suspend",
+                    "the sample rate changes while running, without a suspend", 0, rateChangeWithoutSuspend});
+    list.push_back({"suspend-resume-any-order", "suspend, resume and blocks in orders hosts really use", 0,
+                    suspendAndResumeInAnyOrder});
+    list.push_back({"process-before-set-up",
+                    "blocks of up to 8192 frames before any rate, block size or resume call", 0, processBeforeSetUp});
+    list.push_back({"accumulating-adds",
+                    "process adds exactly the replacing output to what the outputs held", 0,
+                    accumulatingAddsToOutput});
+    list.push_back({"in-place-processing", "the same buffers for input and output give the same output", 0,
+                    inPlaceProcessing});
+}

@@ -1,0 +1,145 @@
+#include "tests/reliability/HostWindow.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+struct HostWindow::System {
+    HWND window = nullptr;
+};
+
+namespace {
+
+const char* const hostClassName = "BorvaneValidateHostWindow";
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+HostWindow::HostWindow() : system(std::make_unique<System>())
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = hostWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = hostClassName;
+    RegisterClassA(&windowClass); // already registered by an earlier window: fine
+    system->window = CreateWindowExA(0, hostClassName, "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                                     nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!system->window)
+        throw std::runtime_error("cannot create the host window");
+}
+
+HostWindow::~HostWindow()
+{
+    DestroyWindow(system->window);
+}
+
+void* HostWindow::parentHandle() const
+{
+    return system->window;
+}
+
+int HostWindow::childCount() const
+{
+    int count = 0;
+    for (HWND child = GetWindow(system->window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        ++count;
+    return count;
+}
+
+void HostWindow::pump()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+int countProcessHandles()
+{
+    DWORD count = 0;
+    if (!GetProcessHandleCount(GetCurrentProcess(), &count))
+        return -1;
+    return static_cast<int>(count);
+}
+
+#else
+#include <X11/Xlib.h>
+#include <dirent.h>
+#include <unistd.h>
+
+struct HostWindow::System {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+HostWindow::HostWindow() : system(std::make_unique<System>())
+{
+    // Right after many editor openings the server may still be releasing
+    // their connections and refuse new ones for a moment.
+    for (int attempt = 0; attempt < 100 && !system->display; ++attempt) {
+        system->display = XOpenDisplay(nullptr);
+        if (!system->display)
+            usleep(20000);
+    }
+    if (!system->display)
+        throw std::runtime_error("cannot open the X display (is DISPLAY set?)");
+    Display* display = system->display;
+    system->window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 600, 0,
+                                         BlackPixel(display, DefaultScreen(display)),
+                                         BlackPixel(display, DefaultScreen(display)));
+    XMapWindow(display, system->window);
+    XSync(display, False);
+}
+
+HostWindow::~HostWindow()
+{
+    XDestroyWindow(system->display, system->window);
+    XCloseDisplay(system->display);
+}
+
+void* HostWindow::parentHandle() const
+{
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(system->window));
+}
+
+int HostWindow::childCount() const
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XSync(system->display, False);
+    if (!XQueryTree(system->display, system->window, &root, &parent, &children, &count))
+        return -1;
+    if (children)
+        XFree(children);
+    return static_cast<int>(count);
+}
+
+void HostWindow::pump()
+{
+    while (XPending(system->display)) {
+        XEvent event;
+        XNextEvent(system->display, &event);
+    }
+}
+
+int countProcessHandles()
+{
+    DIR* directory = opendir("/proc/self/fd");
+    if (!directory)
+        return -1;
+    int count = 0;
+    while (readdir(directory))
+        ++count;
+    closedir(directory);
+    return count;
+}
+#endif

@@ -1,0 +1,30 @@
+// The window a host gives the editor as its parent: an X11 window on Linux
+// (its id goes to effEditOpen), a top-level window on Windows (its HWND).
+#pragma once
+
+#include <memory>
+
+class HostWindow {
+public:
+    // Throws std::runtime_error when there is no display.
+    HostWindow();
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    // What effEditOpen receives.
+    void* parentHandle() const;
+    // Windows directly inside the parent, as the window system sees them.
+    int childCount() const;
+    // Handles the host's own pending window events.
+    void pump();
+
+    struct System;
+
+private:
+    std::unique_ptr<System> system;
+};
+
+// Open file descriptors (Linux) or handles (Windows) of the process, to show
+// what an editor leaves behind; -1 where it cannot be counted.
+int countProcessHandles();

@@ -1,0 +1,86 @@
+#include "tests/reliability/ScenarioTools.h"
+
+#include <cmath>
+#include <cstdio>
+
+const double sampleRates[12] = {8000,  11025, 16000, 22050,  32000,  44100,
+                                48000, 88200, 96000, 176400, 192000, 384000};
+const int blockSizes[8] = {1, 2, 3, 64, 511, 512, 4096, 8192};
+
+void setBusyParameters(const Instance& instance)
+{
+    static const float frequency[numBands] = {0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
+    static const float gain[numBands] = {0.8f, 0.3f, 0.75f, 0.2f, 0.7f};
+    static const float q[numBands] = {0.5f, 0.9f, 0.2f, 0.7f, 0.4f};
+    static const float compensation[numBands] = {0, 1, 0, 1, 1};
+    static const float type[numBands] = {0, 0.5f, 1, 0, 1};
+    instance.setParameter(0, 0.3f);
+    for (int b = 0; b < numBands; ++b) {
+        instance.setParameter(bandParameter(b, bandFrequency), frequency[b]);
+        instance.setParameter(bandParameter(b, bandGain), gain[b]);
+        instance.setParameter(bandParameter(b, bandQ), q[b]);
+        instance.setParameter(bandParameter(b, bandBypass), 0);
+        instance.setParameter(bandParameter(b, bandCompensation), compensation[b]);
+        instance.setParameter(bandParameter(b, bandType), type[b]);
+    }
+}
+
+void setRandomParameters(const Instance& instance, Noise& noise)
+{
+    for (int i = 0; i < instance.numParams(); ++i)
+        instance.setParameter(i, 0.5f + 0.5f * noise.next());
+}
+
+std::vector<float> parameterValues(const Instance& instance)
+{
+    std::vector<float> values;
+    for (int i = 0; i < instance.numParams(); ++i)
+        values.push_back(instance.getParameter(i));
+    return values;
+}
+
+int firstNonFinite(const float* samples, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(samples[i]))
+            return i;
+    return -1;
+}
+
+std::string format(const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+bool processChecked(Context& context, const Instance& instance, StereoBuffers& buffers, int frames, bool replacing,
+                    float bound, const std::string& where)
+{
+    if (replacing)
+        instance.processReplacing(buffers.inputs(), buffers.outputs(), frames);
+    else
+        instance.processAccumulating(buffers.inputs(), buffers.outputs(), frames);
+    const char* kind = replacing ? "processReplacing" : "process";
+    if (!context.expect(buffers.guardsIntact(), "%s: %s of %d frames wrote outside the buffers", where.c_str(),
+                        kind, frames))
+        return false;
+    if (!context.expect(buffers.inputUnchanged(), "%s: %s of %d frames changed its input", where.c_str(), kind,
+                        frames))
+        return false;
+    for (int c = 0; c < 2; ++c) {
+        const float* out = buffers.output(c);
+        const int bad = firstNonFinite(out, frames);
+        if (!context.expect(bad < 0, "%s: %s gave a non-finite sample at channel %d frame %d", where.c_str(), kind,
+                            c, bad))
+            return false;
+        for (int i = 0; i < frames; ++i)
+            if (!context.expect(std::fabs(out[i]) <= bound, "%s: %s gave %g at channel %d frame %d (bound %g)",
+                                where.c_str(), kind, out[i], c, i, bound))
+                return false;
+    }
+    return true;
+}
