@@ -1,0 +1,113 @@
+// Presets cross between the tool and the built plug-in library the way a
+// host carries them: .fxp/.fxb bodies through effSetChunk and effGetChunk.
+#include "ToolTestSupport.h"
+#include "equaliser/Borvane.h"
+#include "framework/PresetText.h"
+#include "tools/FxFile.h"
+#include "tools/ParameterSetting.h"
+#include "tools/PresetFile.h"
+#include "vst/VstAbi.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+class LoadedPlugin
+{
+public:
+    LoadedPlugin()
+    {
+        library = ::dlopen(BORVANE5_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return;
+        using Entry = AEffect* (*)(audioMasterCallback);
+        auto entry = reinterpret_cast<Entry>(::dlsym(library, "VSTPluginMain"));
+        effect = entry ? entry(hostCallback) : nullptr;
+        if (effect)
+            call(effOpen);
+    }
+    ~LoadedPlugin()
+    {
+        if (effect)
+            call(effClose);
+        if (library)
+            ::dlclose(library);
+    }
+    VstIntPtr call(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
+    {
+        return effect->dispatcher(effect, opcode, index, value, ptr, 0.0f);
+    }
+    // The current program's values as the plug-in itself stores them.
+    std::map<std::string, std::string> programValues()
+    {
+        void* data = nullptr;
+        const VstIntPtr size = call(effGetChunk, 1, 0, &data);
+        Preset preset;
+        if (size > 0)
+            readPreset(preset, std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)));
+        return preset.values;
+    }
+
+    void* library = nullptr;
+    AEffect* effect = nullptr;
+};
+
+} // namespace
+
+class HostExchangeTest : public TempDirTest
+{
+};
+
+TEST_F(HostExchangeTest, PluginLoadsTheToolsFilesAndTheToolLoadsThePlugins)
+{
+    LoadedPlugin host;
+    ASSERT_NE(host.effect, nullptr) << ::dlerror();
+
+    Borvane tool;
+    for (const char* s : {"masterGain=-4dB", "A:centerFreq=90", "B:type=Orfanidis", "C:bypass=on", "E:Q=5"})
+        applySetting(tool.getParameters(), s);
+    savePresetFile(tool, 0, path("p.fxp"));
+    savePresetFile(tool, 0, path("p.fxb"));
+    Preset stored;
+    tool.getParameters().storeValues(stored);
+    const std::map<std::string, std::string> toolValues = stored.values;
+
+    for (const char* name : {"p.fxp", "p.fxb"}) {
+        // What a host checks before it hands the body over.
+        FxFile file = parseFxFile(readText(path(name)));
+        ASSERT_EQ(file.pluginId, host.effect->uniqueID);
+        EXPECT_EQ(file.pluginVersion, host.effect->version);
+        EXPECT_EQ(file.count, file.isBank() ? host.effect->numPrograms : host.effect->numParams);
+        host.call(effSetChunk, file.isBank() ? 0 : 1, static_cast<VstIntPtr>(file.chunk.size()), file.chunk.data());
+        if (file.isBank())
+            host.call(effSetProgram, 0, file.currentProgram);
+        EXPECT_EQ(host.programValues(), toolValues) << name;
+        host.effect->setParameter(host.effect, 0, 0.0f);
+    }
+
+    // And back: the plug-in's own chunk, as a host would save it.
+    host.effect->setParameter(host.effect, 1, 0.25f);
+    host.effect->setParameter(host.effect, 30, 1.0f);
+    void* data = nullptr;
+    const VstIntPtr size = host.call(effGetChunk, 1, 0, &data);
+    ASSERT_GT(size, 0);
+    FxFile saved;
+    saved.kind = FxFile::Kind::ProgramChunk;
+    saved.pluginId = host.effect->uniqueID;
+    saved.pluginVersion = host.effect->version;
+    saved.count = host.effect->numParams;
+    saved.chunk.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    writeText(path("host.fxp"), writeFxFile(saved));
+    Borvane loaded;
+    int32_t current = 0;
+    loadPresetFile(loaded, current, path("host.fxp"));
+    Preset reloaded;
+    loaded.getParameters().storeValues(reloaded);
+    EXPECT_EQ(reloaded.values, host.programValues());
+    EXPECT_NE(reloaded.values, toolValues);
+}
