@@ -80,13 +80,20 @@ void removeTemporaryFilesOnInterrupt()
     }
 }
 
-AtomicFile::AtomicFile(const std::filesystem::path& target_) : target(target_)
+AtomicFile::AtomicFile(const std::filesystem::path& target_) : target(target_), displayName(target_.string())
 {
     if (target.empty())
         throw ToolError("empty output file name");
     std::error_code ec;
     if (std::filesystem::is_directory(target, ec))
-        throw ToolError("cannot write " + quote(target.string()) + ": Is a directory");
+        throw ToolError("cannot write " + quote(displayName) + ": Is a directory");
+    // Replacing a symbolic link's file, not the link: the rename goes to
+    // where the link points.
+    if (std::filesystem::is_symlink(target, ec)) {
+        const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+        if (!ec)
+            target = resolved;
+    }
 
     std::filesystem::path directory = target.parent_path();
     std::string pattern = (directory.empty() ? std::string() : directory.string() + "/") + "." +
@@ -95,7 +102,7 @@ AtomicFile::AtomicFile(const std::filesystem::path& target_) : target(target_)
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
-        throw ToolError("cannot create " + quote(target.string()) + ": " + systemError());
+        throw ToolError("cannot create " + quote(displayName) + ": " + systemError());
     ::fchmod(fd, modeForTarget(target));
     ::close(fd);
     temporary = name.data();
@@ -113,7 +120,7 @@ void AtomicFile::write(const std::string& data)
 {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
-        throw ToolError("cannot write " + quote(target.string()) + ": " + systemError());
+        throw ToolError("cannot write " + quote(displayName) + ": " + systemError());
     const char* p = data.data();
     std::size_t left = data.size();
     while (left > 0) {
@@ -123,13 +130,13 @@ void AtomicFile::write(const std::string& data)
                 continue;
             const std::string message = systemError();
             ::close(fd);
-            throw ToolError("cannot write " + quote(target.string()) + ": " + message);
+            throw ToolError("cannot write " + quote(displayName) + ": " + message);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
     if (::close(fd) != 0)
-        throw ToolError("cannot write " + quote(target.string()) + ": " + systemError());
+        throw ToolError("cannot write " + quote(displayName) + ": " + systemError());
 }
 
 void AtomicFile::commit()
@@ -142,11 +149,11 @@ void AtomicFile::commit()
         const std::string message = systemError();
         if (fd >= 0)
             ::close(fd);
-        throw ToolError("cannot write " + quote(target.string()) + ": " + message);
+        throw ToolError("cannot write " + quote(displayName) + ": " + message);
     }
     ::close(fd);
     if (::rename(temporary.c_str(), target.c_str()) != 0)
-        throw ToolError("cannot write " + quote(target.string()) + ": " + systemError());
+        throw ToolError("cannot write " + quote(displayName) + ": " + systemError());
     committed = true;
     unregisterPending(pendingSlot);
     pendingSlot = -1;

@@ -14,6 +14,8 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
+    // The file that commit() replaces: the target, or where a symbolic link
+    // given as the target points.
     const std::filesystem::path& getTarget() const { return target; }
     const std::filesystem::path& getTemporaryPath() const { return temporary; }
 
@@ -24,6 +26,8 @@ public:
 
 private:
     std::filesystem::path target;
+    // The name the user gave, for messages.
+    std::string displayName;
     std::filesystem::path temporary;
     bool committed = false;
     // Where the signal handler of removeTemporaryFilesOnInterrupt finds it.

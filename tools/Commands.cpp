@@ -534,7 +534,10 @@ std::string helpText(const std::string& name)
 
 int runTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    std::string context = "borvane5";
+    // Messages name the command they come from, and usage errors say where
+    // to read more.
+    std::string commandName;
+    const auto prefix = [&commandName]() { return "borvane5" + (commandName.empty() ? "" : ": " + commandName); };
     try {
         if (arguments.empty()) {
             err << overviewHelp;
@@ -561,21 +564,20 @@ int runTool(const std::vector<std::string>& arguments, std::ostream& out, std::o
         const Command* command = findCommand(first);
         if (!command)
             throw UsageError("unknown command " + quote(first));
-        context += ": " + first;
+        commandName = first;
         return command->run(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out);
     } catch (const UsageError& e) {
-        const std::string command = context.size() > 10 ? context.substr(10) : std::string();
-        err << context << ": " << e.what() << " (see 'borvane5 help" << (command.empty() ? "" : " " + command)
-            << "')\n";
+        err << prefix() << ": " << e.what() << " (see 'borvane5 help"
+            << (commandName.empty() ? "" : " " + commandName) << "')\n";
         return 2;
     } catch (const ToolError& e) {
-        err << context << ": " << e.what() << '\n';
+        err << prefix() << ": " << e.what() << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
-        err << context << ": out of memory\n";
+        err << prefix() << ": out of memory\n";
         return 1;
     } catch (const std::exception& e) {
-        err << context << ": internal error: " << e.what() << '\n';
+        err << prefix() << ": internal error: " << e.what() << '\n';
         return 1;
     }
 }

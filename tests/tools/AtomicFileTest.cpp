@@ -77,3 +77,14 @@ TEST_F(AtomicFileTest, InterruptedProgramLeavesNoTemporaryFile)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(entries(), std::vector<std::string>{"done.txt"});
 }
+
+TEST_F(AtomicFileTest, LinkedTargetIsReplacedThroughTheLink)
+{
+    std::filesystem::create_directory(path("real"));
+    writeText(path("real/out.txt"), "old");
+    std::filesystem::create_symlink(path("real/out.txt"), path("link.txt"));
+    writeFileAtomically(path("link.txt"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.txt")));
+    EXPECT_EQ(readText(path("real/out.txt")), "new");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"link.txt", "real"}));
+}
