@@ -257,6 +257,36 @@ void inPlaceProcessing(Context& context)
     }
 }
 
+// Centre frequencies that preset text states exactly, at the points of the
+// sample rate where the designs' trigonometry degenerates.
+void designsAtSpecialFrequencies(Context& context)
+{
+    static const char* const types[] = {"Kestro A", "Kestro B", "Orfanidis"};
+    for (double rate : {8000.0, 44100.0, 48000.0, 96000.0}) {
+        for (double fraction : {0.5, 0.25, 1.0 / 3.0, 0.125}) {
+            const double frequency = std::min(std::max(rate * fraction, 20.0), 20000.0);
+            for (const char* type : types) {
+                for (const char* gain : {"0.125", "1", "8"}) {
+                    const std::string program = format("Name\n\tSpecial\nParameterList\n\tA:centerFreq\n\t\t%.9g"
+                                                       "\n\tA:peakingGain\n\t\t%s\n\tA:type\n\t\t%s",
+                                                       frequency, gain, type);
+                    Instance instance(context.library);
+                    instance.setUp(rate, 256);
+                    instance.setChunk(program, true);
+                    StereoBuffers buffers(256);
+                    Noise noise(17);
+                    const std::string where = format("%s at %g Hz, gain %s, %g Hz", type, frequency, gain, rate);
+                    for (int n = 0; n < 8; ++n) {
+                        buffers.fillNoise(noise, 256, 0.5f);
+                        if (!processChecked(context, instance, buffers, 256, true, busyBound, where))
+                            break;
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 void addAudioScenarios(std::vector<Scenario>& list)
@@ -265,6 +295,10 @@ void addAudioScenarios(std::vector<Scenario>& list)
                     "12 rates from 8000 to 384000 Hz by 8 block sizes from 1 to 8192 on noise: guards, finite and "
                     "bounded output, the same output whatever the block size",
                     0, ratesAndBlockSizes});
+    list.push_back({"designs-at-special-frequencies",
+                    "each design at a half, a quarter, a third and an eighth of the sample rate, restored from "
+                    "preset text: finite and bounded output",
+                    0, designsAtSpecialFrequencies});
     list.push_back({"blocks-longer-than-announced",
                     "blocks of twice the announced size, replacing and accumulating, give what a host announcing "
                     "them would get",
