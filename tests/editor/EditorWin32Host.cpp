@@ -1,0 +1,314 @@
+// The Windows editor through the built DLL, run under Wine: a host window of
+// its own, the editor opened in it and idled, its pixels read back from the
+// window, and real mouse messages posted to it (press on a handle, drag out
+// of the window, release there). Prints what failed; exit status 1 if any.
+#include "tests/editor/EditorMirror.h"
+#include "vst/VstAbi.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+int failures = 0;
+
+void check(bool condition, const char* format, ...)
+{
+    if (condition)
+        return;
+    ++failures;
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::fputs("FAILED: ", stdout);
+    std::vprintf(format, arguments);
+    std::fputs("\n", stdout);
+    va_end(arguments);
+}
+
+struct HostCall {
+    VstInt32 opcode;
+    VstInt32 index;
+    float value;
+};
+
+std::vector<HostCall> hostCalls;
+
+VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+{
+    if (opcode == audioMasterVersion)
+        return 2300;
+    if (opcode == audioMasterBeginEdit || opcode == audioMasterAutomate || opcode == audioMasterEndEdit)
+        hostCalls.push_back({opcode, index, opt});
+    return 0;
+}
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void pump()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+class Host {
+public:
+    Host(AEffect* effect, HWND parent) : effect(effect), parent(parent) {}
+
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f) const
+    {
+        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    }
+
+    void idle(int times = 3) const
+    {
+        for (int i = 0; i < times; ++i) {
+            pump();
+            dispatch(effEditIdle);
+            pump();
+            Sleep(2);
+        }
+    }
+
+    HWND editorWindow() const { return FindWindowExA(parent, nullptr, "MusicPluginGuiVstAdaptorWindowClass", nullptr); }
+
+    std::vector<uint32_t> readBack() const
+    {
+        HWND window = editorWindow();
+        if (!window)
+            return {};
+        UpdateWindow(window);
+        HDC source = GetDC(window);
+        HDC memory = CreateCompatibleDC(source);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = 512;
+        info.bmiHeader.biHeight = -256;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, 512, 256, source, 0, 0, SRCCOPY);
+        GdiFlush();
+        std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + 512 * 256);
+        for (uint32_t& p : pixels)
+            p &= 0xFFFFFF;
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(window, source);
+        return pixels;
+    }
+
+    void expectPicture(EditorMirror& mirror, const char* when) const
+    {
+        const std::vector<uint32_t> shown = readBack();
+        const std::vector<uint32_t> expected = mirror.picture();
+        const long at = firstDifference(shown, expected);
+        check(at == -1, "%s: the window differs from the picture first at (%ld, %ld): 0x%06x, expected 0x%06x", when,
+              at % 512, at / 512, at >= 0 && static_cast<size_t>(at) < shown.size() ? shown[at] : 0u,
+              at >= 0 ? expected[at] : 0u);
+    }
+
+    void expectParameters(const EditorMirror& mirror, const char* when) const
+    {
+        for (int32_t i = 0; i < mirror.parameterCount(); ++i) {
+            const float value = effect->getParameter(effect, i);
+            check(value == mirror.getParameter(i), "%s: parameter %d is %g, expected %g", when, i, value,
+                  mirror.getParameter(i));
+        }
+    }
+
+    void post(UINT message, WPARAM keys, int x, int y) const
+    {
+        PostMessageA(editorWindow(), message, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+        idle(1);
+    }
+
+    AEffect* effect;
+    HWND parent;
+};
+
+HWND createHostWindow()
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = hostWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "BorvaneEditorTestHost";
+    RegisterClassA(&windowClass);
+    return CreateWindowExA(0, "BorvaneEditorTestHost", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 800, 500,
+                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+void openShowAndReopen(const Host& host, EditorMirror& mirror)
+{
+    AEffect* effect = host.effect;
+    check(effect->flags & effFlagsHasEditor, "the record reports no editor");
+    ERect* rect = nullptr;
+    check(host.dispatch(effEditGetRect, 0, 0, &rect) == 1 && rect, "effEditGetRect gave no rectangle");
+    if (rect)
+        check(rect->top == 0 && rect->left == 0 && rect->bottom == 256 && rect->right == 512,
+              "rectangle %d %d %d %d, expected 0 0 256 512", rect->top, rect->left, rect->bottom, rect->right);
+
+    check(host.dispatch(effEditOpen, 0, 0, host.parent) == 1, "effEditOpen failed");
+    host.idle();
+    HWND window = host.editorWindow();
+    check(window != nullptr, "no editor window in the host's window");
+    if (!window)
+        return;
+    char title[32] = {};
+    GetWindowTextA(window, title, sizeof title);
+    check(std::string(title) == "Window", "window title \"%s\"", title);
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    check((style & (WS_CHILD | WS_VISIBLE)) == (WS_CHILD | WS_VISIBLE), "window style 0x%08lx", style);
+    RECT client{};
+    GetClientRect(window, &client);
+    check(client.right == 512 && client.bottom == 256, "window size %ldx%ld", client.right, client.bottom);
+    host.expectPicture(mirror, "first frame");
+
+    HDC dc = GetDC(window);
+    check(SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 1, "WM_ERASEBKGND did not answer 1");
+    ReleaseDC(window, dc);
+    host.expectPicture(mirror, "after WM_ERASEBKGND");
+
+    effect->setParameter(effect, 2, 0.9f);
+    mirror.setParameter(2, 0.9f);
+    effect->setParameter(effect, 0, 0.7f);
+    mirror.setParameter(0, 0.7f);
+    host.idle();
+    host.expectPicture(mirror, "after host changes");
+
+    host.dispatch(effEditClose);
+    check(!IsWindow(window), "the editor's window stayed after effEditClose");
+    effect->setParameter(effect, 7, 0.2f);
+    mirror.setParameter(7, 0.2f);
+    check(host.dispatch(effEditOpen, 0, 0, host.parent) == 1, "second effEditOpen failed");
+    host.idle();
+    host.expectPicture(mirror, "reopened");
+    check(hostCalls.empty(), "host changes were reported back as edits");
+}
+
+void dragOutOfTheWindow(const Host& host, EditorMirror& mirror)
+{
+    AEffect* effect = host.effect;
+    HWND window = host.editorWindow();
+    hostCalls.clear();
+    // Bands A and B moved away; bands C to E share their default handles and
+    // band C's gain handle (centre 13, gain 14) wins.
+    const VstInt32 centre = 13;
+    const VstInt32 gain = 14;
+    host.post(WM_MOUSEMOVE, 0, 268, 127);
+    mirror.mouseMove(268, 127);
+    host.post(WM_LBUTTONDOWN, MK_LBUTTON, 268, 127);
+    mirror.mouseDown(268, 127);
+    check(GetCapture() == window, "the editor holds no capture during the drag");
+    const int path[][2] = {{300, 100}, {450, 40}, {-40, 300}, {650, -30}, {520, 120}};
+    for (const auto& p : path) {
+        host.post(WM_MOUSEMOVE, MK_LBUTTON, p[0], p[1]);
+        mirror.mouseMove(p[0], p[1]);
+    }
+    host.post(WM_LBUTTONUP, 0, 650, -30);
+    mirror.mouseUp(650, -30);
+    check(GetCapture() != window, "the capture outlived the release");
+
+    host.expectParameters(mirror, "after the drag");
+    check(effect->getParameter(effect, centre) == 1.0f, "dragged beyond the right edge, the centre is not 20 kHz");
+    host.idle();
+    host.expectPicture(mirror, "after the drag");
+
+    const size_t n = hostCalls.size();
+    check(n >= 6, "%u host calls for the drag", static_cast<unsigned>(n));
+    if (n >= 6) {
+        check(hostCalls[0].opcode == audioMasterBeginEdit && hostCalls[0].index == centre, "first call is not beginEdit(13)");
+        check(hostCalls[1].opcode == audioMasterBeginEdit && hostCalls[1].index == gain, "second call is not beginEdit(14)");
+        check(hostCalls[n - 2].opcode == audioMasterEndEdit && hostCalls[n - 2].index == centre, "no endEdit(13) at the end");
+        check(hostCalls[n - 1].opcode == audioMasterEndEdit && hostCalls[n - 1].index == gain, "no endEdit(14) at the end");
+        for (const VstInt32 index : {centre, gain}) {
+            float last = -1.0f;
+            for (size_t i = 2; i + 2 < n; ++i) {
+                check(hostCalls[i].opcode == audioMasterAutomate, "call %u within the drag is not automate",
+                      static_cast<unsigned>(i));
+                if (hostCalls[i].index == index)
+                    last = hostCalls[i].value;
+            }
+            check(last == effect->getParameter(effect, index), "last automate of %d is %g, the parameter %g", index,
+                  last, effect->getParameter(effect, index));
+        }
+    }
+
+    // A click on band B's bar: one begin, automate, end.
+    hostCalls.clear();
+    host.post(WM_LBUTTONDOWN, MK_LBUTTON, 40, 200);
+    host.post(WM_LBUTTONUP, 0, 40, 200);
+    mirror.setParameter(10, 1.0f);
+    check(effect->getParameter(effect, 10) == 1.0f, "band B's bypass did not switch on");
+    check(hostCalls.size() == 3 && hostCalls[0].opcode == audioMasterBeginEdit
+              && hostCalls[1].opcode == audioMasterAutomate && hostCalls[1].value == 1.0f
+              && hostCalls[2].opcode == audioMasterEndEdit,
+          "the bar click was not one begin, automate, end");
+    host.idle();
+    host.expectPicture(mirror, "band B bypassed");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::puts("usage: editor_win32_host PLUGIN.dll");
+        return 2;
+    }
+    HMODULE library = LoadLibraryA(argv[1]);
+    if (!library) {
+        std::printf("cannot load %s\n", argv[1]);
+        return 1;
+    }
+    using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+    const auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(library, "main")));
+    AEffect* effect = entry ? entry(hostCallback) : nullptr;
+    if (!effect) {
+        std::puts("the library gave no effect");
+        return 1;
+    }
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+
+    HWND parent = createHostWindow();
+    if (!parent) {
+        std::puts("cannot create the host window");
+        return 1;
+    }
+    {
+        EditorMirror mirror;
+        Host host(effect, parent);
+        openShowAndReopen(host, mirror);
+        if (host.editorWindow())
+            dragOutOfTheWindow(host, mirror);
+        host.dispatch(effEditClose);
+    }
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    DestroyWindow(parent);
+    FreeLibrary(library);
+    std::printf("%s\n", failures ? "editor test FAILED" : "editor test passed");
+    return failures ? 1 : 0;
+}

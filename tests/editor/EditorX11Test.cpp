@@ -1,0 +1,333 @@
+// The Linux editor through the built library, as a host uses it: opened in a
+// window of the host's on a real X display, idled, read back pixel by pixel,
+// and driven with the real pointer (XTest).
+#include "tests/editor/EditorMirror.h"
+#include "vst/VstAbi.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HostCall {
+    VstInt32 opcode;
+    VstInt32 index;
+    float value;
+};
+
+struct HostLog {
+    std::vector<HostCall> calls;
+};
+
+VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+{
+    if (opcode == audioMasterVersion)
+        return 2300;
+    auto* log = effect ? static_cast<HostLog*>(effect->user) : nullptr;
+    if (log && (opcode == audioMasterBeginEdit || opcode == audioMasterAutomate || opcode == audioMasterEndEdit))
+        log->calls.push_back({opcode, index, opt});
+    return 0;
+}
+
+using Entry = AEffect* (*)(audioMasterCallback);
+
+constexpr int parentX = 100;
+constexpr int parentY = 100;
+
+class X11EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            GTEST_SKIP() << "no X display";
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+            GTEST_SKIP() << "no XTest extension";
+
+        library = dlopen(BORVANE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        const auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+        ASSERT_NE(entry, nullptr);
+        effect = entry(hostCallback);
+        ASSERT_NE(effect, nullptr);
+        effect->user = &log;
+        dispatch(effOpen);
+        dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        dispatch(effSetBlockSize, 0, 512);
+        dispatch(effMainsChanged, 0, 1);
+
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), parentX, parentY, 800, 500, 0, 0, 0);
+        XSelectInput(display, parent, StructureNotifyMask);
+        XMapWindow(display, parent);
+        for (XEvent e;;) {
+            XNextEvent(display, &e);
+            if (e.type == MapNotify)
+                break;
+        }
+    }
+
+    void TearDown() override
+    {
+        if (effect)
+            dispatch(effClose);
+        if (library)
+            dlclose(library);
+        if (display) {
+            if (parent)
+                XDestroyWindow(display, parent);
+            XCloseDisplay(display);
+        }
+    }
+
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f)
+    {
+        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    }
+
+    void openEditor()
+    {
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))), 1);
+        idle();
+    }
+
+    void idle(int times = 3)
+    {
+        for (int i = 0; i < times; ++i) {
+            XSync(display, False);
+            dispatch(effEditIdle);
+            usleep(1000);
+        }
+        XSync(display, False);
+    }
+
+    std::vector<Window> children()
+    {
+        Window root = 0, up = 0;
+        Window* list = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, parent, &root, &up, &list, &count);
+        std::vector<Window> result(list, list + count);
+        if (list)
+            XFree(list);
+        return result;
+    }
+
+    Window editorWindow()
+    {
+        const std::vector<Window> list = children();
+        return list.size() == 1 ? list[0] : 0;
+    }
+
+    std::vector<uint32_t> readBack()
+    {
+        const Window window = editorWindow();
+        if (!window)
+            return {};
+        XImage* image = XGetImage(display, window, 0, 0, 512, 256, AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 512; ++x)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    void expectPicture(const char* when)
+    {
+        const std::vector<uint32_t> shown = readBack();
+        const std::vector<uint32_t> expected = mirror.picture();
+        const long at = firstDifference(shown, expected);
+        EXPECT_EQ(at, -1) << when << ": first difference at (" << at % 512 << ", " << at / 512 << ")";
+    }
+
+    void expectParameters(const char* when)
+    {
+        for (int32_t i = 0; i < mirror.parameterCount(); ++i)
+            EXPECT_EQ(effect->getParameter(effect, i), mirror.getParameter(i)) << when << ", parameter " << i;
+    }
+
+    // The real pointer, in the editor's coordinates (the editor sits at the
+    // parent's top-left corner).
+    void pointerTo(int x, int y)
+    {
+        XTestFakeMotionEvent(display, -1, parentX + x, parentY + y, 0);
+        idle(2);
+    }
+    void button(bool down)
+    {
+        XTestFakeButtonEvent(display, 1, down ? True : False, 0);
+        idle(2);
+    }
+
+    std::vector<HostCall> callsFor(VstInt32 opcode, VstInt32 index) const
+    {
+        std::vector<HostCall> found;
+        for (const HostCall& c : log.calls)
+            if (c.opcode == opcode && c.index == index)
+                found.push_back(c);
+        return found;
+    }
+
+    Display* display = nullptr;
+    void* library = nullptr;
+    AEffect* effect = nullptr;
+    Window parent = 0;
+    HostLog log;
+    EditorMirror mirror;
+};
+
+} // namespace
+
+TEST_F(X11EditorTest, ShowsThePictureInAChildWindowAndFollowsTheHost)
+{
+    ASSERT_TRUE(effect->flags & effFlagsHasEditor);
+    ERect* rect = nullptr;
+    ASSERT_EQ(dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->bottom, 256);
+    EXPECT_EQ(rect->right, 512);
+
+    openEditor();
+    const Window window = editorWindow();
+    ASSERT_NE(window, 0u);
+    Window root = 0;
+    int x = -1, y = -1;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(width, 512u);
+    EXPECT_EQ(height, 256u);
+    expectPicture("first frame");
+
+    // Changes from the host show at the next idle.
+    effect->setParameter(effect, 2, 0.9f);
+    mirror.setParameter(2, 0.9f);
+    effect->setParameter(effect, 0, 0.7f);
+    mirror.setParameter(0, 0.7f);
+    idle();
+    expectPicture("after host changes");
+
+    dispatch(effEditClose);
+    EXPECT_TRUE(children().empty()) << "closing destroys the editor's window";
+
+    effect->setParameter(effect, 7, 0.2f); // while closed
+    mirror.setParameter(7, 0.2f);
+    openEditor();
+    EXPECT_EQ(children().size(), 1u);
+    expectPicture("reopened");
+    EXPECT_TRUE(log.calls.empty()) << "host changes are not reported back as edits";
+    dispatch(effEditClose);
+}
+
+TEST_F(X11EditorTest, DragBeyondTheWindowReachesParametersHostAndPicture)
+{
+    openEditor();
+    // Bands A to E share their default handles; band A's gain handle wins.
+    const int path[][2] = {{300, 100}, {450, 40}, {-40, 300}, {650, -30}, {520, 120}};
+    pointerTo(268, 127);
+    mirror.mouseMove(268, 127);
+    button(true);
+    mirror.mouseDown(268, 127);
+    for (const auto& p : path) {
+        pointerTo(p[0], p[1]);
+        mirror.mouseMove(p[0], p[1]);
+    }
+    button(false);
+    mirror.mouseUp(520, 120);
+
+    expectParameters("after the drag");
+    EXPECT_EQ(effect->getParameter(effect, 1), 1.0f) << "dragged beyond the right edge: 20 kHz";
+    expectPicture("after the drag");
+
+    ASSERT_GE(log.calls.size(), 6u);
+    EXPECT_EQ(log.calls[0].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(log.calls[0].index, 1);
+    EXPECT_EQ(log.calls[1].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(log.calls[1].index, 2);
+    EXPECT_EQ(log.calls[log.calls.size() - 2].opcode, audioMasterEndEdit);
+    EXPECT_EQ(log.calls[log.calls.size() - 2].index, 1);
+    EXPECT_EQ(log.calls.back().opcode, audioMasterEndEdit);
+    EXPECT_EQ(log.calls.back().index, 2);
+    for (const VstInt32 index : {1, 2}) {
+        const std::vector<HostCall> automated = callsFor(audioMasterAutomate, index);
+        ASSERT_FALSE(automated.empty()) << index;
+        EXPECT_EQ(automated.back().value, effect->getParameter(effect, index)) << index;
+    }
+
+    // The grab is gone with the button: moves change nothing now.
+    log.calls.clear();
+    pointerTo(300, 60);
+    mirror.mouseMove(300, 60);
+    expectParameters("moves after the release");
+    EXPECT_TRUE(log.calls.empty());
+    dispatch(effEditClose);
+}
+
+TEST_F(X11EditorTest, ClickOnABarTogglesBypassAsOneEdit)
+{
+    openEditor();
+    pointerTo(40, 200); // band B's bar
+    button(true);
+    button(false);
+    EXPECT_EQ(effect->getParameter(effect, 10), 1.0f);
+    mirror.setParameter(10, 1.0f);
+    expectPicture("band B bypassed");
+    ASSERT_EQ(log.calls.size(), 3u);
+    EXPECT_EQ(log.calls[0].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(log.calls[1].opcode, audioMasterAutomate);
+    EXPECT_EQ(log.calls[1].value, 1.0f);
+    EXPECT_EQ(log.calls[2].opcode, audioMasterEndEdit);
+    for (const HostCall& c : log.calls)
+        EXPECT_EQ(c.index, 10);
+    dispatch(effEditClose);
+}
+
+TEST_F(X11EditorTest, ClosingMidDragEndsTheEdits)
+{
+    openEditor();
+    pointerTo(268, 127);
+    button(true);
+    pointerTo(200, 60);
+    dispatch(effEditClose);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+    ASSERT_GE(log.calls.size(), 2u);
+    EXPECT_EQ(log.calls[log.calls.size() - 2].opcode, audioMasterEndEdit);
+    EXPECT_EQ(log.calls.back().opcode, audioMasterEndEdit);
+    EXPECT_EQ(callsFor(audioMasterBeginEdit, 1).size(), callsFor(audioMasterEndEdit, 1).size());
+    EXPECT_EQ(callsFor(audioMasterBeginEdit, 2).size(), callsFor(audioMasterEndEdit, 2).size());
+}
+
+TEST_F(X11EditorTest, SurvivesTheHostDestroyingItsWindowFirst)
+{
+    openEditor();
+    effect->setParameter(effect, 3, 0.1f); // a frame is due
+    XDestroyWindow(display, parent);
+    parent = 0;
+    XSync(display, False);
+    idle();
+    dispatch(effEditClose);
+    // Opening again in a fresh window works.
+    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), parentX, parentY, 800, 500, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    openEditor();
+    mirror.setParameter(3, 0.1f);
+    expectPicture("in a new window");
+    dispatch(effEditClose);
+}
