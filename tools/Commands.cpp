@@ -100,10 +100,11 @@ const char* const renderHelp =
     "Conversion: the equaliser works on 32-bit floats with full scale at 1.0.\n"
     "float and double keep every value, also beyond full scale. Integer\n"
     "formats (pcm8 to pcm32) get each sample multiplied by 2^(bits-1) (32768\n"
-    "for pcm16) and rounded to the nearest integer, without dither; values at\n"
-    "or beyond full scale are clipped to the largest or smallest integer\n"
-    "(+1.0 and above become 32767 in pcm16, -1.0 and below -32768). ulaw and\n"
-    "alaw are clipped the same way; vorbis and opus are lossy.\n"
+    "for pcm16) and rounded to the nearest integer (halves to even), without\n"
+    "dither; what lies beyond the format's range is clipped to its largest\n"
+    "or smallest integer (+1.0 and above become 32767 in pcm16, -1.0 and\n"
+    "below -32768). ulaw and alaw are rounded and clipped so at 16 bits, then\n"
+    "companded; vorbis and opus are lossy.\n"
     "\n";
 
 const char* const paramsHelp =

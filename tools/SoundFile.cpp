@@ -2,7 +2,9 @@
 
 #include "tools/ToolError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,7 +76,8 @@ SoundFile::SoundFile(SNDFILE* file_, const SF_INFO& info_, const std::string& di
 }
 
 SoundFile::SoundFile(SoundFile&& other) noexcept
-    : file(other.file), info(other.info), displayName(std::move(other.displayName))
+    : file(other.file), info(other.info), displayName(std::move(other.displayName)),
+      integerBits(other.integerBits), integers(std::move(other.integers))
 {
     other.file = nullptr;
 }
@@ -87,6 +90,8 @@ SoundFile& SoundFile::operator=(SoundFile&& other) noexcept
         file = other.file;
         info = other.info;
         displayName = std::move(other.displayName);
+        integerBits = other.integerBits;
+        integers = std::move(other.integers);
         other.file = nullptr;
     }
     return *this;
@@ -129,8 +134,12 @@ SoundFile SoundFile::create(const std::filesystem::path& writePath, const std::f
     SNDFILE* file = sf_open(writePath.c_str(), SFM_WRITE, &info);
     if (!file)
         throw ToolError("cannot write " + quote(displayPath.string()) + ": " + sf_strerror(nullptr));
+    // Should libsndfile still convert a float (a format we round for it not
+    // at all), it must clip rather than wrap around.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    return SoundFile(file, info, displayPath.string());
+    SoundFile result(file, info, displayPath.string());
+    result.integerBits = integerBitsOf(format);
+    return result;
 }
 
 std::size_t SoundFile::read(float* interleaved, std::size_t frames)
@@ -143,7 +152,17 @@ std::size_t SoundFile::read(float* interleaved, std::size_t frames)
 
 void SoundFile::write(const float* interleaved, std::size_t frames)
 {
-    const sf_count_t n = sf_writef_float(file, interleaved, static_cast<sf_count_t>(frames));
+    sf_count_t n = 0;
+    if (integerBits > 0) {
+        const std::size_t count = frames * static_cast<std::size_t>(info.channels);
+        if (integers.size() < count)
+            integers.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            integers[i] = toLeftJustifiedInteger(interleaved[i], integerBits);
+        n = sf_writef_int(file, integers.data(), static_cast<sf_count_t>(frames));
+    } else {
+        n = sf_writef_float(file, interleaved, static_cast<sf_count_t>(frames));
+    }
     if (n != static_cast<sf_count_t>(frames))
         throw ToolError("cannot write " + quote(displayName) + ": " + sf_strerror(file));
 }
@@ -233,18 +252,31 @@ std::string describeFormat(int format)
            (haveSub ? sub.name : "unknown sample format");
 }
 
-bool isIntegerFormat(int format)
+int integerBitsOf(int format)
 {
     switch (format & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_PCM_U8:
+        return 8;
     case SF_FORMAT_PCM_16:
-    case SF_FORMAT_PCM_24:
-    case SF_FORMAT_PCM_32:
     case SF_FORMAT_ULAW:
     case SF_FORMAT_ALAW:
-        return true;
+        return 16;
+    case SF_FORMAT_PCM_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+        return 32;
     default:
-        return false;
+        return 0;
     }
+}
+
+int32_t toLeftJustifiedInteger(float sample, int bits)
+{
+    const double scale = std::ldexp(1.0, bits - 1);
+    double v = std::nearbyint(static_cast<double>(sample) * scale);
+    if (std::isnan(v))
+        v = 0;
+    v = std::min(std::max(v, -scale), scale - 1);
+    return static_cast<int32_t>(static_cast<int64_t>(v) * (int64_t(1) << (32 - bits)));
 }

@@ -3,12 +3,16 @@
 #include <sndfile.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // An audio file opened through libsndfile, closed with the object.
-// Samples travel as interleaved 32-bit floats at full scale 1.0; writes to
-// integer formats are clipped at full scale instead of wrapping around.
+// Samples travel as interleaved 32-bit floats at full scale 1.0. Writes to
+// integer formats convert here, not in libsndfile (whose clipping path
+// rounds down): each sample times 2^(bits-1), rounded to the nearest
+// integer (halves to even), clipped to the format's range; no dither.
 class SoundFile
 {
 public:
@@ -43,6 +47,9 @@ private:
     SNDFILE* file = nullptr;
     SF_INFO info{};
     std::string displayName;
+    // Bits of the integer samples libsndfile is handed, 0 to write floats.
+    int integerBits = 0;
+    std::vector<int> integers;
 };
 
 // The container kinds and sample formats the tool offers, and their names.
@@ -68,5 +75,10 @@ int chooseOutputFormat(int inputFormat, const std::filesystem::path& output, con
 // "WAV (Microsoft), 32 bit float", for messages.
 std::string describeFormat(int format);
 
-// True for sample formats that store integers (clipped at full scale).
-bool isIntegerFormat(int format);
+// The bits to which the tool rounds samples for a format: the sample size
+// of integer formats, 16 for u-law and A-law (companded from 16 bits), 0
+// for the formats that take floats.
+int integerBitsOf(int format);
+
+// A sample as a left-justified 32-bit integer of that many bits.
+int32_t toLeftJustifiedInteger(float sample, int bits);

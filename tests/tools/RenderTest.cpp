@@ -6,7 +6,9 @@
 #include "tools/SoundFile.h"
 #include "tools/ToolError.h"
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -159,28 +161,66 @@ TEST_F(RenderTest, WritesOtherContainersThroughLibsndfile)
     }
 }
 
-TEST_F(RenderTest, IntegerOutputRoundsAndClipsAtFullScale)
+TEST_F(RenderTest, IntegerOutputRoundsToNearestAndClipsAtFullScale)
 {
-    const std::vector<float> input = {1.5f, 1.0f, 0.5f, 0.25f, -1.0f, -1.5f, 3.0f / 32768, -3.0f / 32768};
-    const std::vector<short> expected = {32767, 32767, 16384, 8192, -32768, -32768, 3, -3};
-    writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, input);
+    // In steps of the format's least significant bit, then at full scale.
+    const double steps[] = {1.4, 1.6, -1.4, -1.6, 0.4, -0.4, 3.0};
+    const float fullScale[] = {1.0f, 1.5f, -1.0f, -1.5f};
+    struct Case
+    {
+        const char* format;
+        int bits;
+    };
+    for (const Case c : {Case{"pcm8", 8}, Case{"pcm16", 16}, Case{"pcm24", 24}, Case{"pcm32", 32}}) {
+        const double lsb = std::ldexp(1.0, 1 - c.bits);
+        std::vector<float> input;
+        for (double s : steps)
+            input.push_back(static_cast<float>(s * lsb));
+        input.insert(input.end(), std::begin(fullScale), std::end(fullScale));
+        const long long max = (1LL << (c.bits - 1)) - 1;
+        const std::vector<long long> expected = {1, 2, -1, -2, 0, 0, 3, max, max, -max - 1, -max - 1};
+
+        writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100, input);
+        Borvane plugin;
+        for (const char* band : {"A", "B", "C", "D", "E"})
+            applySetting(plugin.getParameters(), std::string(band) + ":bypass=on");
+        RenderOptions options;
+        options.input = path("in.wav");
+        options.output = path("out.wav");
+        options.format = c.format;
+        renderFile(plugin, options);
+
+        SF_INFO info{};
+        SNDFILE* f = sf_open(path("out.wav").c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr);
+        std::vector<int> raw(input.size());
+        EXPECT_EQ(sf_read_int(f, raw.data(), static_cast<sf_count_t>(raw.size())),
+                  static_cast<sf_count_t>(raw.size()));
+        sf_close(f);
+        std::vector<long long> samples;
+        for (int v : raw)
+            samples.push_back(v >> (32 - c.bits));
+        EXPECT_EQ(samples, expected) << c.format;
+    }
+}
+
+TEST_F(RenderTest, BypassedEqualiserGivesIntegerFilesBackUnchanged)
+{
+    // Writing must scale exactly as reading does and round, so that neither
+    // the scale nor the denormal guard's tiny offset (positive on the left,
+    // negative on the right) moves a sample to another integer.
+    writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, noise(6000, 0.9f));
     Borvane plugin;
     for (const char* band : {"A", "B", "C", "D", "E"})
         applySetting(plugin.getParameters(), std::string(band) + ":bypass=on");
     RenderOptions options;
     options.input = path("in.wav");
     options.output = path("out.wav");
-    options.format = "pcm16";
     renderFile(plugin, options);
-
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path("out.wav").c_str(), SFM_READ, &info);
-    ASSERT_NE(f, nullptr);
-    std::vector<short> samples(input.size());
-    EXPECT_EQ(sf_read_short(f, samples.data(), static_cast<sf_count_t>(samples.size())),
-              static_cast<sf_count_t>(samples.size()));
-    sf_close(f);
-    EXPECT_EQ(samples, expected);
+    const Sound in = readSound(path("in.wav"));
+    const Sound out = readSound(path("out.wav"));
+    EXPECT_EQ(out.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_TRUE(sameBits(out.samples, in.samples));
 }
 
 TEST_F(RenderTest, TailLetsTheFiltersRingOut)
