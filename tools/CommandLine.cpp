@@ -4,25 +4,25 @@
 
 namespace {
 
-const OptionSpec* findLong(const std::vector<OptionSpec>& specs, const std::string& name)
+const OptionDefinition* findLong(const std::vector<OptionDefinition>& definitions, const std::string& name)
 {
-    for (const OptionSpec& spec : specs)
-        if (name == spec.name)
-            return &spec;
+    for (const OptionDefinition& definition : definitions)
+        if (name == definition.name)
+            return &definition;
     return nullptr;
 }
 
-const OptionSpec* findShort(const std::vector<OptionSpec>& specs, char name)
+const OptionDefinition* findShort(const std::vector<OptionDefinition>& definitions, char name)
 {
-    for (const OptionSpec& spec : specs)
-        if (spec.shortName != 0 && spec.shortName == name)
-            return &spec;
+    for (const OptionDefinition& definition : definitions)
+        if (definition.shortName != 0 && definition.shortName == name)
+            return &definition;
     return nullptr;
 }
 
 } // namespace
 
-CommandLine::CommandLine(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs)
+CommandLine::CommandLine(const std::vector<std::string>& arguments, const std::vector<OptionDefinition>& definitions)
 {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -36,7 +36,7 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments, const std::v
             continue;
         }
 
-        const OptionSpec* spec = nullptr;
+        const OptionDefinition* definition = nullptr;
         std::string inlineValue;
         bool hasInlineValue = false;
         if (arg[1] == '-') {
@@ -46,18 +46,18 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments, const std::v
                 inlineValue = arg.substr(equals + 1);
                 hasInlineValue = true;
             }
-            spec = findLong(specs, name);
+            definition = findLong(definitions, name);
         } else if (arg.size() == 2) {
-            spec = findShort(specs, arg[1]);
+            definition = findShort(definitions, arg[1]);
         }
-        if (!spec)
+        if (!definition)
             throw UsageError("unknown option " + quote(arg.substr(0, arg.find('='))));
 
-        const std::string display = std::string("--") + spec->name;
-        if (!spec->repeatable && options.count(spec->name))
+        const std::string display = std::string("--") + definition->name;
+        if (!definition->repeatable && options.count(definition->name))
             throw UsageError("option " + display + " given more than once");
-        std::vector<std::string>& slot = options[spec->name];
-        if (!spec->takesValue) {
+        std::vector<std::string>& slot = options[definition->name];
+        if (!definition->takesValue) {
             if (hasInlineValue)
                 throw UsageError("option " + display + " takes no value");
             slot.emplace_back();

@@ -6,7 +6,7 @@
 
 // Options of one command: "--name VALUE", "--name=VALUE" or "--name"; a
 // short alias ("-q") where one is given. "--" ends the options.
-struct OptionSpec
+struct OptionDefinition
 {
     const char* name;
     char shortName;
@@ -19,7 +19,7 @@ class CommandLine
 public:
     // Throws UsageError for unknown options, a missing value, a value given
     // to a flag, or a repeated option that may be given once only.
-    CommandLine(const std::vector<std::string>& arguments, const std::vector<OptionSpec>& specs);
+    CommandLine(const std::vector<std::string>& arguments, const std::vector<OptionDefinition>& definitions);
 
     const std::vector<std::string>& getPositionals() const { return positionals; }
     bool has(const std::string& name) const { return options.count(name) != 0; }

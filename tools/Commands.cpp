@@ -147,18 +147,18 @@ const char* const demoHelp =
     "  -q, --quiet      no progress bar\n"
     "  -h, --help       show this help\n";
 
-const OptionSpec helpOption{"help", 'h', false, false};
-const OptionSpec presetOption{"preset", 0, true, false};
-const OptionSpec setOption{"set", 0, true, true};
-const OptionSpec savePresetOption{"save-preset", 0, true, false};
+const OptionDefinition helpOption{"help", 'h', false, false};
+const OptionDefinition presetOption{"preset", 0, true, false};
+const OptionDefinition setOption{"set", 0, true, true};
+const OptionDefinition savePresetOption{"save-preset", 0, true, false};
 
-std::vector<OptionSpec> withSettings(std::vector<OptionSpec> specs)
+std::vector<OptionDefinition> withSettings(std::vector<OptionDefinition> definitions)
 {
-    specs.push_back(presetOption);
-    specs.push_back(setOption);
-    specs.push_back(savePresetOption);
-    specs.push_back(helpOption);
-    return specs;
+    definitions.push_back(presetOption);
+    definitions.push_back(setOption);
+    definitions.push_back(savePresetOption);
+    definitions.push_back(helpOption);
+    return definitions;
 }
 
 // The plug-in with the settings of the command line applied, and the

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const std::vector<OptionSpec> specs = {
+const std::vector<OptionDefinition> definitions = {
     {"set", 0, true, true}, {"tail", 0, true, false}, {"quiet", 'q', false, false}};
 }
 
@@ -13,7 +13,7 @@ TEST(CommandLine, ReadsOptionsInEitherSpellingAmongPositionals)
 {
     const CommandLine line({"in.wav", "--set", "A:Q=2", "-q", "--set=B:Q=3", "--tail=1.5", "out.wav", "--", "--set",
                             "-"},
-                           specs);
+                           definitions);
     EXPECT_EQ(line.getPositionals(), (std::vector<std::string>{"in.wav", "out.wav", "--set", "-"}));
     EXPECT_EQ(line.values("set"), (std::vector<std::string>{"A:Q=2", "B:Q=3"}));
     EXPECT_EQ(line.value("tail"), "1.5");
@@ -33,7 +33,7 @@ TEST(CommandLine, RefusesWhatItCannotObey)
     };
     for (const auto& [args, message] : cases) {
         try {
-            CommandLine line(args, specs);
+            CommandLine line(args, definitions);
             ADD_FAILURE() << message << ": accepted";
         } catch (const UsageError& e) {
             EXPECT_EQ(std::string(e.what()), message);
