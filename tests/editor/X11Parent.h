@@ -1,0 +1,24 @@
+// A host's top-level window on the X display, for opening editors in. Plain
+// types only: Xlib's names clash with the framework's.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class X11Parent {
+public:
+    // available() is false when there is no display.
+    X11Parent();
+    ~X11Parent();
+    X11Parent(const X11Parent&) = delete;
+    X11Parent& operator=(const X11Parent&) = delete;
+
+    bool available() const;
+    // The window id as effEditOpen takes it.
+    void* handle() const;
+    int childCount() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts;
+};
