@@ -150,7 +150,7 @@ TEST_F(RenderTest, OutputFormatFollowsInputExtensionAndRequest)
     EXPECT_THROW(chooseOutputFormat(wav16, "out.wav", "mp3", 2, 44100), UsageError);
 }
 
-TEST_F(RenderTest, WritesOtherContainersThroughLibsndfile)
+TEST_F(RenderTest, ReadsAndWritesOtherContainersThroughLibsndfile)
 {
     writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, noise(4000));
     for (const char* name : {"out.flac", "out.aiff", "out.ogg"}) {
@@ -158,6 +158,12 @@ TEST_F(RenderTest, WritesOtherContainersThroughLibsndfile)
         const Sound out = readSound(path(name));
         EXPECT_EQ(out.info.frames, 2000) << name;
         EXPECT_EQ(out.info.format & SF_FORMAT_TYPEMASK, majorFormatFromExtension(name)) << name;
+
+        // And read as input.
+        render(name, "back.wav");
+        const Sound back = readSound(path("back.wav"));
+        EXPECT_EQ(back.info.frames, 2000) << name;
+        EXPECT_EQ(back.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV) << name;
     }
 }
 
