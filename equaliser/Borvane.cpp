@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -11,115 +12,121 @@
 
 namespace {
 
-// One active band's working set for the block loop: left and right run
-// side by side in one register, with the same operations in the same order
-// as PeakingSection::processFrame, so the results are bit for bit the same.
-struct Lane {
-    PeakingSection* band;
-    BiquadInterpolator interpolator;
-    BiquadCoeffs active;
-    __m128d b0, fb1, fb2, ff1, ff2;
-    __m128d s1;  // (left, right) w[n-1]
-    __m128d s2;  // (left, right) w[n-2]
-
-    void loadCoefficients()
-    {
-        b0 = _mm_set1_pd(active.b0);
-        fb1 = _mm_set1_pd(active.feedback1);
-        fb2 = _mm_set1_pd(active.feedback2);
-        ff1 = _mm_set1_pd(active.feedforward1);
-        ff2 = _mm_set1_pd(active.feedforward2);
-    }
-
-    __m128d filter(__m128d x)
-    {
-        const __m128d w = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b0, x), _mm_mul_pd(fb1, s1)),
-                                     _mm_mul_pd(fb2, s2));
-        const __m128d y = _mm_add_pd(_mm_add_pd(w, _mm_mul_pd(ff1, s1)), _mm_mul_pd(ff2, s2));
-        s2 = s1;
-        s1 = w;
-        return y;
-    }
-};
-
 constexpr double noiseScale = 1e-20;
 
-// The noise and gain smoother of the whole plug-in, carried through a block.
-struct Common {
-    uint32_t noiseState;
-    double smoothedGain;
-    double target;
-    double coefficient;
+inline uint32_t nextNoise(uint32_t state) { return state * 1664525u + 1013904223u; }
+
+inline __m128d broadcast(float x) { return _mm_set1_pd(static_cast<double>(x)); }
+
+// Coefficients widened to double and broadcast to both channels.
+struct Wide {
+    __m128d b0, fb1, fb2, ff1, ff2;
 };
 
-inline __m128d limitToFloatRange(__m128d y)
+inline Wide widen(const BiquadCoeffs& c)
 {
-    // min/max keep a NaN as it is; only overflow is limited.
-    const __m128d top = _mm_set1_pd(FLT_MAX);
-    const __m128d bottom = _mm_set1_pd(-FLT_MAX);
-    return _mm_max_pd(bottom, _mm_min_pd(top, y));
+    return {broadcast(c.b0), broadcast(c.feedback1), broadcast(c.feedback2),
+            broadcast(c.feedforward1), broadcast(c.feedforward2)};
 }
 
-// Frames [begin, end) through the first N lanes. Gliding lanes step their
-// coefficients every sample; the others keep theirs in registers.
-template <int N, bool Gliding>
-void runFrames(Lane* lanes, Common& common, const float* in0, const float* in1, float* out0,
-               float* out1, int32_t begin, int32_t end)
+// One direct-form II step for left and right side by side, with the same
+// operations in the same order as PeakingSection::processFrame, so that the
+// results are bit for bit the same.
+inline __m128d filter(const Wide& c, __m128d x, __m128d& s1, __m128d& s2)
 {
-    uint32_t noiseState = common.noiseState;
-    double smoothedGain = common.smoothedGain;
-    const double target = common.target;
-    const double coefficient = common.coefficient;
-
-    for (int32_t i = begin; i < end; ++i) {
-        const double n = static_cast<double>(noiseState) * noiseScale;
-        noiseState = noiseState * 1664525u + 1013904223u;
-
-        __m128d x = _mm_add_pd(_mm_set_pd(in1[i], in0[i]), _mm_set_pd(-n, n));
-        for (int b = 0; b < N; ++b) {
-            Lane& lane = lanes[b];
-            if (Gliding && lane.interpolator.getRemaining() > 0) {
-                lane.interpolator.tick(lane.active);
-                lane.loadCoefficients();
-            }
-            x = lane.filter(x);
-        }
-
-        smoothedGain = smoothedGain + ((target + n) - smoothedGain) * coefficient;
-        const __m128d y = limitToFloatRange(_mm_mul_pd(x, _mm_set1_pd(smoothedGain)));
-        const __m128 f = _mm_cvtpd_ps(y);
-        _mm_store_ss(out0 + i, f);
-        _mm_store_ss(out1 + i, _mm_shuffle_ps(f, f, _MM_SHUFFLE(1, 1, 1, 1)));
-    }
-
-    common.noiseState = noiseState;
-    common.smoothedGain = smoothedGain;
+    const __m128d w = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c.b0, x), _mm_mul_pd(c.fb1, s1)),
+                                 _mm_mul_pd(c.fb2, s2));
+    const __m128d y = _mm_add_pd(_mm_add_pd(w, _mm_mul_pd(c.ff1, s1)), _mm_mul_pd(c.ff2, s2));
+    s2 = s1;
+    s1 = w;
+    return y;
 }
 
-template <int N>
-void runBlock(Lane* lanes, Common& common, const float* in0, const float* in1, float* out0,
-              float* out1, int32_t frames)
-{
-    int32_t done = 0;
-    while (done < frames) {
-        // Up to the end of the block or of the shortest running glide, so
-        // that within a stretch each lane either glides throughout or rests.
-        int32_t stretch = frames - done;
-        bool gliding = false;
-        for (int b = 0; b < N; ++b) {
-            const int32_t remaining = lanes[b].interpolator.getRemaining();
-            if (remaining > 0) {
-                gliding = true;
-                if (remaining < stretch)
-                    stretch = remaining;
-            }
-        }
-        if (gliding)
-            runFrames<N, true>(lanes, common, in0, in1, out0, out1, done, done + stretch);
-        else
-            runFrames<N, false>(lanes, common, in0, in1, out0, out1, done, done + stretch);
-        done += stretch;
+// A glide in registers: q1..q4 side by side, q0 apart. move() or land(),
+// then widenInto(), is BiquadInterpolator::tick with the same arithmetic on
+// the same values (2k - q2 is 2k + (-q2) by definition).
+struct Glide {
+    __m128i q, dq, goal;
+    uint32_t q0, dq0, goal0;
+    int32_t remaining;
+
+    void load(const BiquadInterpolator& g)
+    {
+        const int32_t* current = g.getCurrent();
+        const int32_t* increment = g.getIncrement();
+        const int32_t* target = g.getGoal();
+        q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(current + 1));
+        dq = _mm_loadu_si128(reinterpret_cast<const __m128i*>(increment + 1));
+        goal = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + 1));
+        q0 = static_cast<uint32_t>(current[0]);
+        dq0 = static_cast<uint32_t>(increment[0]);
+        goal0 = static_cast<uint32_t>(target[0]);
+        remaining = g.getRemaining();
     }
+
+    void move()
+    {
+        q = _mm_add_epi32(q, dq);
+        q0 += dq0;
+    }
+
+    void land()
+    {
+        q = goal;
+        q0 = goal0;
+    }
+
+    // The coefficients at the present position, widened and broadcast.
+    void widenInto(Wide& c) const
+    {
+        const __m128 qf = _mm_castsi128_ps(q);
+        const __m128d q12 = _mm_cvtps_pd(qf);
+        const __m128d q34 = _mm_cvtps_pd(_mm_movehl_ps(qf, qf));
+        const __m128d a = _mm_unpacklo_pd(q12, q34);  // (q1, q3)
+        const __m128d b = _mm_unpackhi_pd(q12, q34);  // (q2, q4)
+        const __m128d k = _mm_set1_pd(BiquadInterpolator::k);
+        const __m128d twoK = _mm_set1_pd(BiquadInterpolator::twoK);
+        const __m128d signLow = _mm_set_pd(0.0, -0.0);
+        // (q1, k) - (k, q3) = (feedback2, feedforward2)
+        const __m128d d1 = _mm_sub_pd(_mm_move_sd(k, a), _mm_move_sd(a, k));
+        // ((2k - q2) - q1, (q3 + q4) - 2k) = (feedback1, feedforward1)
+        const __m128d t = _mm_add_pd(_mm_move_sd(a, twoK), _mm_xor_pd(b, signLow));
+        const __m128d d2 = _mm_sub_pd(t, _mm_move_sd(twoK, a));
+        const __m128d w1 = _mm_cvtps_pd(_mm_cvtpd_ps(d1));
+        const __m128d w2 = _mm_cvtps_pd(_mm_cvtpd_ps(d2));
+        c.fb2 = _mm_unpacklo_pd(w1, w1);
+        c.ff2 = _mm_unpackhi_pd(w1, w1);
+        c.fb1 = _mm_unpacklo_pd(w2, w2);
+        c.ff1 = _mm_unpackhi_pd(w2, w2);
+        const __m128 g = _mm_castsi128_ps(_mm_cvtsi32_si128(static_cast<int32_t>(q0)));
+        const __m128d g0 = _mm_cvtss_sd(_mm_setzero_pd(), g);
+        c.b0 = _mm_unpacklo_pd(g0, g0);
+    }
+};
+
+// Moves the interpolator on by the steps taken in registers; skip does the
+// same integer arithmetic, and the last step of a glide is left to tick.
+void advance(BiquadInterpolator& g, BiquadCoeffs& active, int32_t steps)
+{
+    if (steps <= 0)
+        return;
+    if (steps == g.getRemaining()) {
+        g.skip(steps - 1);
+        g.tick(active);
+    } else {
+        g.skip(steps);
+        BiquadInterpolator::fromPatterns(g.getCurrent(), active);
+    }
+}
+
+// Output: the smoothed gain applied, limited to the finite float range (a
+// NaN stays a NaN), rounded to float.
+inline void store(__m128d y, float* out0, float* out1)
+{
+    y = _mm_max_pd(_mm_set1_pd(-FLT_MAX), _mm_min_pd(_mm_set1_pd(FLT_MAX), y));
+    const __m128 f = _mm_cvtpd_ps(y);
+    _mm_store_ss(out0, f);
+    _mm_store_ss(out1, _mm_shuffle_ps(f, f, _MM_SHUFFLE(1, 1, 1, 1)));
 }
 
 bool isFinite(const std::array<double, 4>& state)
@@ -129,6 +136,164 @@ bool isFinite(const std::array<double, 4>& state)
 }
 
 }  // namespace
+
+// A non-bypassed band's working copy for the length of one block.
+struct Borvane::Lane {
+    PeakingSection* band;
+    BiquadInterpolator interpolator;
+    BiquadCoeffs active;
+    __m128d s1;  // (left, right) w[n-1]
+    __m128d s2;  // (left, right) w[n-2]
+};
+
+// Every band at rest: the block runs as a pipeline. In step t band b filters
+// sample t - b, taking what band b - 1 produced in step t - 1, so the bands'
+// recursions are independent within a step and the processor overlaps them,
+// while every value sees the same operations in the same order as sample by
+// sample.
+template <int N>
+void Borvane::runAtRest(Lane* lanes, Smoother& smoother, const float* in0, const float* in1,
+                          float* out0, float* out1, int32_t frames)
+{
+    static_assert(N >= 1, "at least one band");
+    constexpr int depth = N - 1;
+    Wide c[N];
+    __m128d s1[N], s2[N];
+    __m128d carry[N + 1];  // carry[b]: band b's output from the previous step
+    for (int b = 0; b < N; ++b) {
+        c[b] = widen(lanes[b].active);
+        s1[b] = lanes[b].s1;
+        s2[b] = lanes[b].s2;
+        carry[b] = _mm_setzero_pd();
+    }
+    uint32_t inputNoise = smoother.noiseState;
+    uint32_t outputNoise = smoother.noiseState;
+    double gain = smoother.gain;
+    const double target = smoother.target, k = smoother.coefficient;
+
+    // Band b on sample t - b; the last band's result goes out. Forced inline:
+    // the step loop below must become straight code.
+    auto band = [&](int b, int32_t t) __attribute__((always_inline)) {
+        __m128d x;
+        if (b == 0) {
+            const double n = static_cast<double>(inputNoise) * noiseScale;
+            inputNoise = nextNoise(inputNoise);
+            x = _mm_add_pd(_mm_set_pd(in1[t], in0[t]), _mm_set_pd(-n, n));
+        } else {
+            x = carry[b - 1];
+        }
+        const __m128d y = filter(c[b], x, s1[b], s2[b]);
+        if (b == N - 1) {
+            const double n = static_cast<double>(outputNoise) * noiseScale;
+            outputNoise = nextNoise(outputNoise);
+            gain = gain + ((target + n) - gain) * k;
+            const int32_t i = t - depth;
+            store(_mm_mul_pd(y, _mm_set1_pd(gain)), out0 + i, out1 + i);
+        } else {
+            carry[b] = y;
+        }
+    };
+    // Last band first, so that each band reads the previous step's carry.
+    auto partialStep = [&](int32_t t) {
+        for (int b = N - 1; b >= 0; --b) {
+            if (t - b >= 0 && t - b < frames)
+                band(b, t);
+        }
+    };
+
+    const int32_t end = frames + depth;
+    int32_t t = 0;
+    for (; t < depth && t < end; ++t)
+        partialStep(t);
+    for (; t < frames; ++t) {
+#pragma GCC unroll 5
+        for (int b = N - 1; b >= 0; --b)
+            band(b, t);
+    }
+    for (; t < end; ++t)
+        partialStep(t);
+
+    for (int b = 0; b < N; ++b) {
+        lanes[b].s1 = s1[b];
+        lanes[b].s2 = s2[b];
+    }
+    smoother.noiseState = inputNoise;
+    smoother.gain = gain;
+}
+
+// Some band glides: the block runs band by band through the scratch buffer.
+// A band's recursion then waits only on itself, and its glide work fills
+// the time. Each value sees the same operations in the same order as sample
+// by sample.
+void Borvane::runGliding(Lane* lanes, int count, Smoother& smoother, const float* in0,
+                         const float* in1, float* out0, float* out1, int32_t frames)
+{
+    double* const x = scratch;
+    uint32_t noise = smoother.noiseState;
+    for (int32_t i = 0; i < frames; ++i) {
+        const double n = static_cast<double>(noise) * noiseScale;
+        noise = nextNoise(noise);
+        _mm_storeu_pd(x + 2 * i, _mm_add_pd(_mm_set_pd(in1[i], in0[i]), _mm_set_pd(-n, n)));
+    }
+
+    for (int b = 0; b < count; ++b) {
+        Lane& lane = lanes[b];
+        Glide glide;
+        glide.load(lane.interpolator);
+        Wide c = widen(lane.active);
+        __m128d s1 = lane.s1, s2 = lane.s2;
+        const int32_t gliding = std::min(glide.remaining, frames);
+        // All but a glide's last step move by the increments.
+        const int32_t moving = gliding < glide.remaining ? gliding : gliding - 1;
+        int32_t i = 0;
+        for (; i < moving; ++i) {
+            glide.move();
+            glide.widenInto(c);
+            _mm_storeu_pd(x + 2 * i, filter(c, _mm_loadu_pd(x + 2 * i), s1, s2));
+        }
+        if (i < gliding) {
+            glide.land();
+            glide.widenInto(c);
+            _mm_storeu_pd(x + 2 * i, filter(c, _mm_loadu_pd(x + 2 * i), s1, s2));
+            ++i;
+        }
+        for (; i < frames; ++i)
+            _mm_storeu_pd(x + 2 * i, filter(c, _mm_loadu_pd(x + 2 * i), s1, s2));
+        advance(lane.interpolator, lane.active, gliding);
+        lane.s1 = s1;
+        lane.s2 = s2;
+    }
+
+    noise = smoother.noiseState;
+    double gain = smoother.gain;
+    const double target = smoother.target, k = smoother.coefficient;
+    for (int32_t i = 0; i < frames; ++i) {
+        const double n = static_cast<double>(noise) * noiseScale;
+        noise = nextNoise(noise);
+        gain = gain + ((target + n) - gain) * k;
+        store(_mm_mul_pd(_mm_loadu_pd(x + 2 * i), _mm_set1_pd(gain)), out0 + i, out1 + i);
+    }
+    smoother.noiseState = noise;
+    smoother.gain = gain;
+}
+
+// Every band bypassed: the noise offset and the gain only.
+void Borvane::runWithoutBands(Smoother& smoother, const float* in0, const float* in1, float* out0,
+                              float* out1, int32_t frames)
+{
+    uint32_t noise = smoother.noiseState;
+    double gain = smoother.gain;
+    const double target = smoother.target, k = smoother.coefficient;
+    for (int32_t i = 0; i < frames; ++i) {
+        const double n = static_cast<double>(noise) * noiseScale;
+        noise = nextNoise(noise);
+        const __m128d x = _mm_add_pd(_mm_set_pd(in1[i], in0[i]), _mm_set_pd(-n, n));
+        gain = gain + ((target + n) - gain) * k;
+        store(_mm_mul_pd(x, _mm_set1_pd(gain)), out0 + i, out1 + i);
+    }
+    smoother.noiseState = noise;
+    smoother.gain = gain;
+}
 
 Borvane::Borvane()
     : MusicPlugin("Vk3r", "Borvane5", "Kestro @ Veltrimonics", "", 2, 2, false),
@@ -174,26 +339,33 @@ void Borvane::process(const float* const* inputs, float* const* outputs, int32_t
         lane.band = section.get();
         lane.interpolator = section->interpolator;
         lane.active = section->active;
-        lane.loadCoefficients();
         lane.s1 = _mm_set_pd(section->state[3], section->state[1]);
         lane.s2 = _mm_set_pd(section->state[2], section->state[0]);
     }
 
-    Common common{noiseState, smoothedGain, masterGain.getValue(), smoothingCoefficient};
+    Smoother smoother{noiseState, smoothedGain, masterGain.getValue(), smoothingCoefficient};
     const float* in0 = inputs[0];
     const float* in1 = inputs[1];
     float* out0 = outputs[0];
     float* out1 = outputs[1];
-    switch (count) {
-    case 0: runBlock<0>(lanes, common, in0, in1, out0, out1, sampleFrames); break;
-    case 1: runBlock<1>(lanes, common, in0, in1, out0, out1, sampleFrames); break;
-    case 2: runBlock<2>(lanes, common, in0, in1, out0, out1, sampleFrames); break;
-    case 3: runBlock<3>(lanes, common, in0, in1, out0, out1, sampleFrames); break;
-    case 4: runBlock<4>(lanes, common, in0, in1, out0, out1, sampleFrames); break;
-    default: runBlock<5>(lanes, common, in0, in1, out0, out1, sampleFrames); break;
+    bool gliding = false;
+    for (int b = 0; b < count; ++b)
+        gliding = gliding || lanes[b].interpolator.getRemaining() > 0;
+    using Run = void (*)(Lane*, Smoother&, const float*, const float*, float*, float*, int32_t);
+    static constexpr Run atRest[] = {runAtRest<1>, runAtRest<2>, runAtRest<3>, runAtRest<4>,
+                                     runAtRest<5>};
+    if (count == 0) {
+        runWithoutBands(smoother, in0, in1, out0, out1, sampleFrames);
+    } else if (gliding) {
+        for (int32_t done = 0; done < sampleFrames; done += scratchFrames) {
+            runGliding(lanes, count, smoother, in0 + done, in1 + done, out0 + done, out1 + done,
+                       std::min(scratchFrames, sampleFrames - done));
+        }
+    } else {
+        atRest[count - 1](lanes, smoother, in0, in1, out0, out1, sampleFrames);
     }
-    noiseState = common.noiseState;
-    smoothedGain = common.smoothedGain;
+    noiseState = smoother.noiseState;
+    smoothedGain = smoother.gain;
 
     for (int b = 0; b < count; ++b) {
         Lane& lane = lanes[b];

@@ -40,8 +40,28 @@ public:
     GainParam masterGain;
 
 private:
+    struct Lane;
+    // The noise generator and the gain smoother, carried through a block.
+    struct Smoother {
+        uint32_t noiseState;
+        double gain;
+        double target;
+        double coefficient;
+    };
+    template <int N>
+    static void runAtRest(Lane* lanes, Smoother& smoother, const float* in0, const float* in1,
+                            float* out0, float* out1, int32_t frames);
+    void runGliding(Lane* lanes, int count, Smoother& smoother, const float* in0,
+                    const float* in1, float* out0, float* out1, int32_t frames);
+    static void runWithoutBands(Smoother& smoother, const float* in0, const float* in1,
+                                float* out0, float* out1, int32_t frames);
+
     double smoothedGain = 0.0;
     double smoothingCoefficient = 0.0;
     std::array<std::unique_ptr<PeakingSection>, numSections> sections;
     uint32_t noiseState = 0;
+
+    // Interleaved left/right values while some band glides.
+    static constexpr int32_t scratchFrames = 256;
+    alignas(16) double scratch[2 * scratchFrames];
 };
