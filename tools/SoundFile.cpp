@@ -157,8 +157,7 @@ void SoundFile::write(const float* interleaved, std::size_t frames)
         const std::size_t count = frames * static_cast<std::size_t>(info.channels);
         if (integers.size() < count)
             integers.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            integers[i] = toLeftJustifiedInteger(interleaved[i], integerBits);
+        toLeftJustifiedIntegers(interleaved, integers.data(), count, integerBits);
         n = sf_writef_int(file, integers.data(), static_cast<sf_count_t>(frames));
     } else {
         n = sf_writef_float(file, interleaved, static_cast<sf_count_t>(frames));
@@ -271,12 +270,22 @@ int integerBitsOf(int format)
     }
 }
 
-int32_t toLeftJustifiedInteger(float sample, int bits)
+void toLeftJustifiedIntegers(const float* samples, int32_t* out, std::size_t count, int bits)
 {
     const double scale = std::ldexp(1.0, bits - 1);
-    double v = std::nearbyint(static_cast<double>(sample) * scale);
-    if (std::isnan(v))
-        v = 0;
-    v = std::min(std::max(v, -scale), scale - 1);
-    return static_cast<int32_t>(static_cast<int64_t>(v) * (int64_t(1) << (32 - bits)));
+    const double low = -scale;
+    const double high = scale - 1;
+    const int64_t shift = int64_t(1) << (32 - bits);
+    // Adding and taking away 1.5 * 2^52 rounds a value of smaller magnitude
+    // to the nearest integer, halves to even, as nearbyint does in the
+    // default mode, without a library call per sample.
+    constexpr double roundingShift = 6755399441055744.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        double v = static_cast<double>(samples[i]) * scale;
+        // Limited first, so that the rounding works on small magnitudes; a
+        // NaN becomes 0.
+        v = v >= low ? (v <= high ? v : high) : (v < low ? low : 0.0);
+        v = (v + roundingShift) - roundingShift;
+        out[i] = static_cast<int32_t>(static_cast<int64_t>(v) * shift);
+    }
 }

@@ -49,7 +49,7 @@ private:
     std::string displayName;
     // Bits of the integer samples libsndfile is handed, 0 to write floats.
     int integerBits = 0;
-    std::vector<int> integers;
+    std::vector<int32_t> integers;
 };
 
 // The container kinds and sample formats the tool offers, and their names.
@@ -80,5 +80,6 @@ std::string describeFormat(int format);
 // for the formats that take floats.
 int integerBitsOf(int format);
 
-// A sample as a left-justified 32-bit integer of that many bits.
-int32_t toLeftJustifiedInteger(float sample, int bits);
+// Samples as left-justified 32-bit integers of that many bits: times
+// 2^(bits-1), rounded to nearest (halves to even), clipped to the range.
+void toLeftJustifiedIntegers(const float* samples, int32_t* out, std::size_t count, int bits);
