@@ -17,6 +17,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 apt-get update -q
 
+# ardour brings a real host's VST 2 scanner, run against the Linux library.
 apt-get install -y -q --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates \
   clang libclang-rt-14-dev \
@@ -24,4 +25,5 @@ apt-get install -y -q --no-install-recommends \
   libsndfile1-dev libpng-dev libx11-dev libxtst-dev \
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
   wine wine32:i386 wine64 \
-  xvfb xauth x11-utils locales
+  xvfb xauth x11-utils locales \
+  ardour
