@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GoldenScenario.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -284,46 +286,19 @@ TEST(Borvane, InPlaceProcessingEqualsSeparateBuffers)
 }
 
 // Pins the output bits of a fixed scenario: any change to the arithmetic,
-// however harmless it looks, shows here.
+// however harmless it looks, shows here. The Windows builds render the same
+// scenario under Wine.
 TEST(Borvane, GoldenOutput)
 {
-    Borvane p;
-    setAllBands(p);
-    uint64_t hash = 1469598103934665603ull;
-    auto mix = [&](const Block& b) {
-        for (int i = 0; i < b.frames(); ++i) {
-            for (float v : {b.left[i], b.right[i]}) {
-                uint32_t bits;
-                std::memcpy(&bits, &v, sizeof bits);
-                hash = (hash ^ bits) * 1099511628211ull;
-            }
-        }
-    };
     std::vector<float> picks;
+    EXPECT_EQ(renderGoldenScenario(&picks), goldenHash);
     const std::vector<float> expected = {
         0x1.6c8da2p-4f, -0x1.15839ap-2f, 0x1.8d2444p-2f, 0x1.0efdacp-1f,
         0x1.bdd5dap-3f, 0x1.669b28p-2f, 0x1.b68bfp-4f, 0x1.6c6b68p-4f,
         0x1.02756p-2f, -0x1.04f81ep-3f, -0x1.b654d4p-7f, -0x1.a23a0ep-4f,
         -0x1.07482p-4f, 0x1.2a655ap-3f, -0x1.0b5778p-9f, 0x1.17a708p-4f,
     };
-    for (int round = 0; round < 8; ++round) {
-        if (round == 3) {
-            p.getSection(1).peakingGain.setValue(6.0);
-            p.getSection(3).type.setValue(Type::Orfanidis);
-            p.masterGain.setValue(0.7);
-        }
-        Block in = noiseBlock(512, 1000 + round), out(512);
-        process(p, in, out);
-        mix(out);
-        picks.push_back(out.left[100]);
-        picks.push_back(out.right[511]);
-    }
-    EXPECT_EQ(hash, 0xaf7de6fb23e3e912ull) << std::hex << hash;
     EXPECT_EQ(picks, expected);
-    if (picks != expected) {
-        for (float v : picks)
-            printf("%a\n", v);
-    }
 }
 
 TEST(Borvane, NonFiniteInputDoesNotPoisonLaterBlocks)
