@@ -137,7 +137,11 @@ std::string withLineFeeds(const std::string& text)
 
 void loadPresetFile(MusicPlugin& plugin, int32_t& currentProgram, const std::filesystem::path& path)
 {
-    const std::string data = readWholeFile(path);
+    loadPresetData(plugin, currentProgram, readWholeFile(path), path.string());
+}
+
+void loadPresetData(MusicPlugin& plugin, int32_t& currentProgram, const std::string& data, const std::string& name)
+{
     try {
         if (data.empty())
             throw std::runtime_error("the file is empty");
@@ -154,7 +158,7 @@ void loadPresetFile(MusicPlugin& plugin, int32_t& currentProgram, const std::fil
             throw std::runtime_error("not a preset: neither an .fxp/.fxb file nor chunk text "
                                      "(no presetList or ParameterList field)");
     } catch (const std::runtime_error& e) {
-        throw ToolError("cannot load preset " + quote(path.string()) + ": " + e.what());
+        throw ToolError("cannot load preset " + quote(name) + ": " + e.what());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 class MusicPlugin;
 
@@ -17,6 +18,10 @@ class MusicPlugin;
 // else chunk text of a bank or a program). Throws ToolError naming the file
 // and what is wrong: unreadable, another plug-in's, truncated or corrupt.
 void loadPresetFile(MusicPlugin& plugin, int32_t& currentProgram, const std::filesystem::path& path);
+
+// The same for a file's contents already read; messages name the file as
+// name.
+void loadPresetData(MusicPlugin& plugin, int32_t& currentProgram, const std::string& data, const std::string& name);
 
 // Saves the settings by the file's extension: .fxp the current program,
 // .fxb the whole bank, anything else the current program's chunk text.
