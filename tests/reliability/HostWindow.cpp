@@ -28,7 +28,9 @@ HostWindow::HostWindow() : system(std::make_unique<System>())
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = hostClassName;
     RegisterClassA(&windowClass); // already registered by an earlier window: fine
-    system->window = CreateWindowExA(0, hostClassName, "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+    // Not shown: without a window manager (Wine on a bare X server),
+    // destroying a shown top-level window waits seconds for one.
+    system->window = CreateWindowExA(0, hostClassName, "Host", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
                                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!system->window)
         throw std::runtime_error("cannot create the host window");

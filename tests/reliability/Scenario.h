@@ -10,6 +10,14 @@
 #include <string>
 #include <vector>
 
+// MinGW's printf checks follow the system's runtime, which lacks %zu; the C
+// library used there has it.
+#if defined(__MINGW32__)
+#define VALIDATE_PRINTF gnu_printf
+#else
+#define VALIDATE_PRINTF printf
+#endif
+
 enum ScenarioTag : unsigned {
     tagThreads = 1u << 0, // several host threads at once
     tagEditor = 1u << 1,  // needs a display
@@ -28,7 +36,7 @@ public:
     // thread. Only the first failures of a scenario are kept in full.
     bool expect(bool ok, const char* format, ...)
 #if defined(__GNUC__)
-        __attribute__((format(printf, 3, 4)))
+        __attribute__((format(VALIDATE_PRINTF, 3, 4)))
 #endif
         ;
 

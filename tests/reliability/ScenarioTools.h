@@ -41,6 +41,6 @@ bool processChecked(Context& context, const Instance& instance, StereoBuffers& b
 int firstNonFinite(const float* samples, int count);
 std::string format(const char* format, ...)
 #if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
+    __attribute__((format(VALIDATE_PRINTF, 1, 2)))
 #endif
     ;
