@@ -42,65 +42,59 @@ inline __m128d filter(const Wide& c, __m128d x, __m128d& s1, __m128d& s2)
     return y;
 }
 
-// A glide in registers: q1..q4 side by side, q0 apart. move() or land(),
-// then widenInto(), is BiquadInterpolator::tick with the same arithmetic on
-// the same values (2k - q2 is 2k + (-q2) by definition).
+// A glide in registers, each pattern twice so that every coefficient comes
+// out already broadcast to both channels: qa = (q1, q1, q3, q3), qb = (q2,
+// q2, q4, q4), qc = (q0, q0). move() or land(), then widenInto(), is
+// BiquadInterpolator::tick with the same arithmetic on the same values.
 struct Glide {
-    __m128i q, dq, goal;
-    uint32_t q0, dq0, goal0;
+    __m128i qa, qb, qc, da, db, dc, goalA, goalB, goalC;
     int32_t remaining;
+
+    static void spread(const int32_t* p, __m128i& a, __m128i& b, __m128i& c)
+    {
+        a = _mm_set_epi32(p[3], p[3], p[1], p[1]);
+        b = _mm_set_epi32(p[4], p[4], p[2], p[2]);
+        c = _mm_set_epi32(p[0], p[0], p[0], p[0]);
+    }
 
     void load(const BiquadInterpolator& g)
     {
-        const int32_t* current = g.getCurrent();
-        const int32_t* increment = g.getIncrement();
-        const int32_t* target = g.getGoal();
-        q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(current + 1));
-        dq = _mm_loadu_si128(reinterpret_cast<const __m128i*>(increment + 1));
-        goal = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + 1));
-        q0 = static_cast<uint32_t>(current[0]);
-        dq0 = static_cast<uint32_t>(increment[0]);
-        goal0 = static_cast<uint32_t>(target[0]);
+        spread(g.getCurrent(), qa, qb, qc);
+        spread(g.getIncrement(), da, db, dc);
+        spread(g.getGoal(), goalA, goalB, goalC);
         remaining = g.getRemaining();
     }
 
     void move()
     {
-        q = _mm_add_epi32(q, dq);
-        q0 += dq0;
+        qa = _mm_add_epi32(qa, da);
+        qb = _mm_add_epi32(qb, db);
+        qc = _mm_add_epi32(qc, dc);
     }
 
     void land()
     {
-        q = goal;
-        q0 = goal0;
+        qa = goalA;
+        qb = goalB;
+        qc = goalC;
     }
 
     // The coefficients at the present position, widened and broadcast.
     void widenInto(Wide& c) const
     {
-        const __m128 qf = _mm_castsi128_ps(q);
-        const __m128d q12 = _mm_cvtps_pd(qf);
-        const __m128d q34 = _mm_cvtps_pd(_mm_movehl_ps(qf, qf));
-        const __m128d a = _mm_unpacklo_pd(q12, q34);  // (q1, q3)
-        const __m128d b = _mm_unpackhi_pd(q12, q34);  // (q2, q4)
+        const __m128 fa = _mm_castsi128_ps(qa);
+        const __m128 fb = _mm_castsi128_ps(qb);
+        const __m128d q1 = _mm_cvtps_pd(fa);
+        const __m128d q3 = _mm_cvtps_pd(_mm_movehl_ps(fa, fa));
+        const __m128d q2 = _mm_cvtps_pd(fb);
+        const __m128d q4 = _mm_cvtps_pd(_mm_movehl_ps(fb, fb));
         const __m128d k = _mm_set1_pd(BiquadInterpolator::k);
         const __m128d twoK = _mm_set1_pd(BiquadInterpolator::twoK);
-        const __m128d signLow = _mm_set_pd(0.0, -0.0);
-        // (q1, k) - (k, q3) = (feedback2, feedforward2)
-        const __m128d d1 = _mm_sub_pd(_mm_move_sd(k, a), _mm_move_sd(a, k));
-        // ((2k - q2) - q1, (q3 + q4) - 2k) = (feedback1, feedforward1)
-        const __m128d t = _mm_add_pd(_mm_move_sd(a, twoK), _mm_xor_pd(b, signLow));
-        const __m128d d2 = _mm_sub_pd(t, _mm_move_sd(twoK, a));
-        const __m128d w1 = _mm_cvtps_pd(_mm_cvtpd_ps(d1));
-        const __m128d w2 = _mm_cvtps_pd(_mm_cvtpd_ps(d2));
-        c.fb2 = _mm_unpacklo_pd(w1, w1);
-        c.ff2 = _mm_unpackhi_pd(w1, w1);
-        c.fb1 = _mm_unpacklo_pd(w2, w2);
-        c.ff1 = _mm_unpackhi_pd(w2, w2);
-        const __m128 g = _mm_castsi128_ps(_mm_cvtsi32_si128(static_cast<int32_t>(q0)));
-        const __m128d g0 = _mm_cvtss_sd(_mm_setzero_pd(), g);
-        c.b0 = _mm_unpacklo_pd(g0, g0);
+        c.b0 = _mm_cvtps_pd(_mm_castsi128_ps(qc));
+        c.fb2 = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(q1, k)));
+        c.fb1 = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(_mm_sub_pd(twoK, q2), q1)));
+        c.ff2 = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(k, q3)));
+        c.ff1 = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(_mm_add_pd(q3, q4), twoK)));
     }
 };
 
@@ -137,11 +131,9 @@ bool isFinite(const std::array<double, 4>& state)
 
 }  // namespace
 
-// A non-bypassed band's working copy for the length of one block.
+// A non-bypassed band and its history in registers for one block.
 struct Borvane::Lane {
     PeakingSection* band;
-    BiquadInterpolator interpolator;
-    BiquadCoeffs active;
     __m128d s1;  // (left, right) w[n-1]
     __m128d s2;  // (left, right) w[n-2]
 };
@@ -161,7 +153,7 @@ void Borvane::runAtRest(Lane* lanes, Smoother& smoother, const float* in0, const
     __m128d s1[N], s2[N];
     __m128d carry[N + 1];  // carry[b]: band b's output from the previous step
     for (int b = 0; b < N; ++b) {
-        c[b] = widen(lanes[b].active);
+        c[b] = widen(lanes[b].band->active);
         s1[b] = lanes[b].s1;
         s2[b] = lanes[b].s2;
         carry[b] = _mm_setzero_pd();
@@ -238,9 +230,10 @@ void Borvane::runGliding(Lane* lanes, int count, Smoother& smoother, const float
 
     for (int b = 0; b < count; ++b) {
         Lane& lane = lanes[b];
+        BiquadInterpolator& interpolator = lane.band->interpolator;
         Glide glide;
-        glide.load(lane.interpolator);
-        Wide c = widen(lane.active);
+        glide.load(interpolator);
+        Wide c = widen(lane.band->active);
         __m128d s1 = lane.s1, s2 = lane.s2;
         const int32_t gliding = std::min(glide.remaining, frames);
         // All but a glide's last step move by the increments.
@@ -259,7 +252,7 @@ void Borvane::runGliding(Lane* lanes, int count, Smoother& smoother, const float
         }
         for (; i < frames; ++i)
             _mm_storeu_pd(x + 2 * i, filter(c, _mm_loadu_pd(x + 2 * i), s1, s2));
-        advance(lane.interpolator, lane.active, gliding);
+        advance(interpolator, lane.band->active, gliding);
         lane.s1 = s1;
         lane.s2 = s2;
     }
@@ -337,8 +330,6 @@ void Borvane::process(const float* const* inputs, float* const* outputs, int32_t
             continue;
         Lane& lane = lanes[count++];
         lane.band = section.get();
-        lane.interpolator = section->interpolator;
-        lane.active = section->active;
         lane.s1 = _mm_set_pd(section->state[3], section->state[1]);
         lane.s2 = _mm_set_pd(section->state[2], section->state[0]);
     }
@@ -348,34 +339,36 @@ void Borvane::process(const float* const* inputs, float* const* outputs, int32_t
     const float* in1 = inputs[1];
     float* out0 = outputs[0];
     float* out1 = outputs[1];
-    bool gliding = false;
-    for (int b = 0; b < count; ++b)
-        gliding = gliding || lanes[b].interpolator.getRemaining() > 0;
     using Run = void (*)(Lane*, Smoother&, const float*, const float*, float*, float*, int32_t);
     static constexpr Run atRest[] = {runAtRest<1>, runAtRest<2>, runAtRest<3>, runAtRest<4>,
                                      runAtRest<5>};
     if (count == 0) {
         runWithoutBands(smoother, in0, in1, out0, out1, sampleFrames);
-    } else if (gliding) {
-        for (int32_t done = 0; done < sampleFrames; done += scratchFrames) {
-            runGliding(lanes, count, smoother, in0 + done, in1 + done, out0 + done, out1 + done,
-                       std::min(scratchFrames, sampleFrames - done));
-        }
     } else {
-        atRest[count - 1](lanes, smoother, in0, in1, out0, out1, sampleFrames);
+        for (int32_t done = 0; done < sampleFrames;) {
+            bool gliding = false;
+            for (int b = 0; b < count; ++b)
+                gliding = gliding || lanes[b].band->interpolator.getRemaining() > 0;
+            const int32_t frames =
+                gliding ? std::min(scratchFrames, sampleFrames - done) : sampleFrames - done;
+            if (gliding)
+                runGliding(lanes, count, smoother, in0 + done, in1 + done, out0 + done,
+                           out1 + done, frames);
+            else
+                atRest[count - 1](lanes, smoother, in0 + done, in1 + done, out0 + done,
+                                  out1 + done, frames);
+            done += frames;
+        }
     }
     noiseState = smoother.noiseState;
     smoothedGain = smoother.gain;
 
     for (int b = 0; b < count; ++b) {
-        Lane& lane = lanes[b];
-        PeakingSection& band = *lane.band;
-        band.interpolator = lane.interpolator;
-        band.active = lane.active;
-        _mm_storel_pd(&band.state[1], lane.s1);
-        _mm_storeh_pd(&band.state[3], lane.s1);
-        _mm_storel_pd(&band.state[0], lane.s2);
-        _mm_storeh_pd(&band.state[2], lane.s2);
+        std::array<double, 4>& state = lanes[b].band->state;
+        _mm_storel_pd(&state[1], lanes[b].s1);
+        _mm_storeh_pd(&state[3], lanes[b].s1);
+        _mm_storel_pd(&state[0], lanes[b].s2);
+        _mm_storeh_pd(&state[2], lanes[b].s2);
     }
 
     // Non-finite input leaves a band's history non-finite for good: clear it,
