@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -287,6 +289,76 @@ void designsAtSpecialFrequencies(Context& context)
     }
 }
 
+// An equaliser takes no MIDI and has no use for the tempo: whatever events
+// and time information the host hands over, the output stays the same.
+void hostEventsAndTime(Context& context)
+{
+    const int block = 256;
+    Instance plain(context.library);
+    Instance busy(context.library);
+    for (Instance* instance : {&plain, &busy}) {
+        instance->setUp(44100, block);
+        setBusyParameters(*instance);
+    }
+    busy.dispatch(effStartProcess);
+    StereoBuffers buffers(block);
+    Noise noise(19);
+    Signal expected;
+    Signal signal;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double tempos[] = {120, nan, 1.2e6, -5, 0, 1e300};
+    for (int n = 0; n < 24; ++n) {
+        buffers.fillNoise(noise, block, 0.5f);
+        if (!processChecked(context, plain, buffers, block, true, busyBound, "without events"))
+            return;
+        append(expected, buffers, block);
+
+        // MIDI at the start, inside, beyond and before the block, a null
+        // entry and a SysEx event; the list is gone after the block, as the
+        // host frees it.
+        auto midi = std::make_unique<VstMidiEvent[]>(4);
+        const VstInt32 offsets[] = {0, 100, 10 * block, -5};
+        for (int e = 0; e < 4; ++e) {
+            midi[e] = VstMidiEvent{};
+            midi[e].type = kVstMidiType;
+            midi[e].byteSize = sizeof(VstMidiEvent);
+            midi[e].deltaFrames = offsets[e];
+            midi[e].midiData[0] = static_cast<char>(0x90);
+            midi[e].midiData[1] = 60;
+            midi[e].midiData[2] = 100;
+        }
+        VstEvent sysex{};
+        sysex.type = kVstSysExType;
+        sysex.byteSize = sizeof(VstEvent);
+        const int count = 6;
+        std::vector<char> storage(sizeof(VstEvents) + count * sizeof(VstEvent*));
+        VstEvents* events = reinterpret_cast<VstEvents*>(storage.data());
+        events->numEvents = count;
+        events->reserved = 0;
+        VstEvent** entries = events->events;
+        for (int e = 0; e < 4; ++e)
+            entries[e] = reinterpret_cast<VstEvent*>(&midi[e]);
+        entries[4] = nullptr;
+        entries[5] = &sysex;
+        if (n % 3 != 2)
+            busy.dispatch(effProcessEvents, 0, 0, events);
+
+        HostState& host = busy.host();
+        host.giveTime = n % 4 != 1;
+        host.time.tempo = tempos[n % 6];
+        host.time.flags = n % 5 == 0 ? 0 : kVstTempoValid;
+        if (n % 7 == 3)
+            busy.dispatch(effSetBypass, 0, n % 2);
+        if (!processChecked(context, busy, buffers, block, true, busyBound, format("with events, block %d", n)))
+            return;
+        append(signal, buffers, block);
+        std::fill(storage.begin(), storage.end(), '\xdd');
+        midi.reset();
+    }
+    busy.dispatch(effStopProcess);
+    sameSignal(context, expected, signal, "with events and time information");
+}
+
 } // namespace
 
 void addAudioScenarios(std::vector<Scenario>& list)
@@ -315,6 +387,10 @@ void addAudioScenarios(std::vector<Scenario>& list)
     list.push_back({"accumulating-adds",
                     "process adds exactly the replacing output to what the outputs held", 0,
                     accumulatingAddsToOutput});
+    list.push_back({"host-events-and-time",
+                    "MIDI events inside, beyond and before the block, null and SysEx entries, no time information, "
+                    "odd tempos, bypass, start and stop: the output is what it is without them",
+                    0, hostEventsAndTime});
     list.push_back({"in-place-processing", "the same buffers for input and output give the same output", 0,
                     inPlaceProcessing});
 }

@@ -139,6 +139,79 @@ void editorWhileAudioAndAutomationRun(Context& context)
     });
 }
 
+void idle(const Instance& instance, HostWindow& parent, int times)
+{
+    for (int i = 0; i < times; ++i) {
+        parent.pump();
+        instance.dispatch(effEditIdle);
+        parent.pump();
+    }
+}
+
+void editorEditsReachTheHost(Context& context)
+{
+    Instance instance(context.library);
+    instance.setUp(44100, 512);
+    instance.host().reenterOnAutomate = true;
+    if (!hasEditor(context, instance))
+        return;
+    const std::vector<float> defaults = parameterValues(instance);
+    HostWindow parent;
+    if (!context.expect(instance.dispatch(effEditOpen, 0, 0, parent.parentHandle()) != 0, "effEditOpen failed"))
+        return;
+    idle(instance, parent, 3);
+    // The gain handles of the default bands sit at 750 Hz and 0 dB: x 268 on
+    // the 20 Hz to 20 kHz axis, y 128 on the +-18 dB one. Drag one up and
+    // to the right, and on past the window's edge.
+    int x = 268;
+    int y = 128;
+    context.expect(parent.sendMouse(HostWindow::Mouse::press, x, y), "no editor window to click in");
+    idle(instance, parent, 1);
+    for (int step = 0; step < 40; ++step) {
+        x += 8;
+        y -= 4;
+        parent.sendMouse(HostWindow::Mouse::move, x, y);
+        idle(instance, parent, 1);
+    }
+    parent.sendMouse(HostWindow::Mouse::release, x, y);
+    idle(instance, parent, 3);
+    instance.dispatch(effEditClose);
+
+    const HostState& host = instance.host();
+    if (!context.expect(host.automateCalls > 0, "dragging a handle told the host of no change"))
+        return;
+    context.expect(host.beginEdits == host.endEdits, "%d begin edits and %d end edits", host.beginEdits.load(),
+                   host.endEdits.load());
+    context.expect(parameterValues(instance) != defaults, "the drag changed no parameter");
+    const int index = host.lastAutomatedIndex;
+    context.expect(index >= 0 && index < instance.numParams() &&
+                       instance.getParameter(index) == host.lastAutomatedValue.load(),
+                   "the host was last told %g for parameter %d, which holds %g", host.lastAutomatedValue.load(),
+                   index, index >= 0 ? instance.getParameter(index) : 0.0f);
+}
+
+void editorCallsOutOfOrder(Context& context)
+{
+    HostWindow parent;
+    Instance instance(context.library);
+    if (!hasEditor(context, instance))
+        return;
+    instance.dispatch(effEditIdle);
+    instance.dispatch(effEditClose);
+    instance.dispatch(effEditOpen, 0, 0, parent.parentHandle());
+    idle(instance, parent, 2);
+    instance.dispatch(effEditOpen, 0, 0, parent.parentHandle()); // open again without closing
+    idle(instance, parent, 2);
+    context.expect(parent.childCount() <= 1 || parentPerOpening, "%d editor windows after opening twice",
+                   parent.childCount());
+    instance.dispatch(effEditClose);
+    instance.dispatch(effEditClose);
+    idle(instance, parent, 2);
+    if (!parentPerOpening)
+        context.expect(parent.childCount() == 0, "an editor window stayed after closing");
+    checkRect(context, instance);
+}
+
 } // namespace
 
 void addEditorScenarios(std::vector<Scenario>& list)
@@ -146,6 +219,12 @@ void addEditorScenarios(std::vector<Scenario>& list)
     list.push_back({"editor-open-close-1000",
                     "the editor opened, idled and closed 1000 times: its window comes and goes, nothing is left",
                     tagEditor, openAndClose1000Times});
+    list.push_back({"editor-edits-reach-the-host",
+                    "a drag in the editor tells the host, which calls back into the plug-in from the automate call",
+                    tagEditor, editorEditsReachTheHost});
+    list.push_back({"editor-calls-out-of-order",
+                    "idle and close before open, open twice, close twice: one window at most, none after", tagEditor,
+                    editorCallsOutOfOrder});
     list.push_back({"closed-with-editor-open", "the host closes the instance without closing its editor first",
                     tagEditor, closedWithEditorOpen});
     list.push_back({"editor-while-audio-runs",

@@ -63,6 +63,26 @@ void HostWindow::pump()
     }
 }
 
+bool HostWindow::sendMouse(Mouse kind, int x, int y)
+{
+    HWND child = GetWindow(system->window, GW_CHILD);
+    if (!child)
+        return false;
+    const LPARAM position = MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(x)), static_cast<WORD>(static_cast<int16_t>(y)));
+    switch (kind) {
+    case Mouse::press:
+        SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, position);
+        break;
+    case Mouse::move:
+        SendMessageA(child, WM_MOUSEMOVE, MK_LBUTTON, position);
+        break;
+    case Mouse::release:
+        SendMessageA(child, WM_LBUTTONUP, 0, position);
+        break;
+    }
+    return true;
+}
+
 int countProcessHandles()
 {
     DWORD count = 0;
@@ -131,6 +151,48 @@ void HostWindow::pump()
         XEvent event;
         XNextEvent(system->display, &event);
     }
+}
+
+bool HostWindow::sendMouse(Mouse kind, int x, int y)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XSync(system->display, False);
+    if (!XQueryTree(system->display, system->window, &root, &parent, &children, &count))
+        return false;
+    const Window child = count ? children[0] : 0;
+    if (children)
+        XFree(children);
+    if (!child)
+        return false;
+
+    XEvent event{};
+    long mask = 0;
+    if (kind == Mouse::move) {
+        event.xmotion.type = MotionNotify;
+        event.xmotion.window = child;
+        event.xmotion.root = root;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.state = Button1Mask;
+        event.xmotion.same_screen = True;
+        mask = PointerMotionMask;
+    } else {
+        event.xbutton.type = kind == Mouse::press ? ButtonPress : ButtonRelease;
+        event.xbutton.window = child;
+        event.xbutton.root = root;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = Button1;
+        event.xbutton.state = kind == Mouse::press ? 0 : Button1Mask;
+        event.xbutton.same_screen = True;
+        mask = kind == Mouse::press ? ButtonPressMask : ButtonReleaseMask;
+    }
+    XSendEvent(system->display, child, False, mask, &event);
+    XSync(system->display, False);
+    return true;
 }
 
 int countProcessHandles()

@@ -19,6 +19,12 @@ public:
     // Handles the host's own pending window events.
     void pump();
 
+    // A left-button event at (x, y) in the first child window (the
+    // editor's), as the window system would deliver it. False when there is
+    // no child window.
+    enum class Mouse { press, move, release };
+    bool sendMouse(Mouse kind, int x, int y);
+
     struct System;
 
 private:

@@ -55,8 +55,8 @@ void PluginLibrary::release()
     handle = nullptr;
 }
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 /*index*/, VstIntPtr /*value*/,
-                                   void* /*ptr*/, float /*opt*/)
+VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/,
+                                   void* /*ptr*/, float opt)
 {
     // During the entry call the record does not carry our state yet.
     HostState* state = effect ? static_cast<HostState*>(effect->user) : nullptr;
@@ -64,11 +64,28 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 /*
     case audioMasterVersion:
         return 2400;
     case audioMasterAutomate:
+        if (!state)
+            return 0;
+        ++state->automateCalls;
+        state->lastAutomatedIndex = index;
+        state->lastAutomatedValue = opt;
+        if (state->reenterOnAutomate) {
+            char text[64] = {};
+            effect->getParameter(effect, index);
+            effect->dispatcher(effect, effGetParamDisplay, index, 0, text, 0.0f);
+            effect->setParameter(effect, index, opt);
+        }
+        return 0;
+    case audioMasterBeginEdit:
         if (state)
-            ++state->automateCalls;
+            ++state->beginEdits;
+        return 0;
+    case audioMasterEndEdit:
+        if (state)
+            ++state->endEdits;
         return 0;
     case audioMasterGetTime:
-        if (!state)
+        if (!state || !state->giveTime)
             return 0;
         ++state->timeRequests;
         return reinterpret_cast<VstIntPtr>(&state->time);

@@ -32,8 +32,17 @@ private:
 // the host callback through the record's user field.
 struct HostState {
     VstTimeInfo time{};
+    // False: the host answers a time request with nothing.
+    bool giveTime = true;
+    // Calls back into the plug-in from within audioMasterAutomate, reading
+    // the parameter and its text and setting it again, as some hosts do.
+    bool reenterOnAutomate = false;
     std::atomic<int> automateCalls{0};
+    std::atomic<int> beginEdits{0};
+    std::atomic<int> endEdits{0};
     std::atomic<int> timeRequests{0};
+    std::atomic<int> lastAutomatedIndex{-1};
+    std::atomic<float> lastAutomatedValue{0};
 };
 
 class Instance {
