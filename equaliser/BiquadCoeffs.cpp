@@ -13,11 +13,11 @@ constexpr double twoPi2 = 19.739208802178716;
 // where a value is rounded to float, and only those.
 double toFloat(double x) { return static_cast<float>(x); }
 
-// The Orfanidis design has no limits of its own. A centre at or above the
+// The Orfanidis design as published has no limits: a centre at or above the
 // Nyquist frequency, or a bandwidth of half the sample rate or more, puts
 // tan(w0 / 2) or tan(dw / 2) outside its meaningful range and can leave a
-// pole on or outside the unit circle. These limits keep every section the
-// band can ask for stable at sample rates down to 8 kHz.
+// pole on or outside the unit circle. With these limits (the centre limit is
+// Kestro A's) every section a band can ask for is stable at 8 to 384 kHz.
 constexpr double orfanidisMaxFrequency = static_cast<double>(0.49f);
 constexpr double orfanidisMaxBandwidth = static_cast<double>(0.49f);
 }  // namespace

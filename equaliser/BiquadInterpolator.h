@@ -30,7 +30,7 @@ public:
         if (--remaining == 0) {
             // Land on the target itself: the truncated increments fall short
             // by up to steps - 1 units, and at high rates that shortfall can
-            // put a pole of a narrow low band on the unit circle.
+            // put a pole of a low band on the unit circle.
             std::memcpy(current, goal, sizeof current);
         } else {
             for (int i = 0; i < 5; ++i)

@@ -11,11 +11,11 @@
 
 class ParameterList;
 
-// One band of the equaliser: a stereo peaking section and its six parameters,
-// registered under the band's prefix ("A:centerFreq", "A:gain", ...). Every
-// change of a parameter redesigns the target and glides the working
-// coefficients to it over 20 ms. Not safe for concurrent use: the caller
-// serialises parameter changes with processing.
+// One band of the equaliser: a stereo peaking section and its six
+// parameters, registered under the band's prefix ("A:centerFreq",
+// "A:peakingGain", ...). Every change of a parameter redesigns the target and
+// glides the working coefficients to it over 20 ms. Not safe for concurrent
+// use: the caller serialises parameter changes with processing.
 class PeakingSection {
     double sampleRate = 44100.0;
 
