@@ -74,6 +74,12 @@ void recordAndTexts(Context& context)
     char name[32] = {};
     instance.dispatch(effGetEffectName, 0, 0, name);
     context.expect(std::strcmp(name, "Borvane5") == 0, "effect name \"%s\"", name);
+
+    // A host too old to answer the version request gets no instance.
+    const audioMasterCallback oldHost = [](AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) -> VstIntPtr {
+        return 0;
+    };
+    context.expect(context.library.getEntry()(oldHost) == nullptr, "a host answering version 0 got an instance");
 }
 
 void requestsOutOfRange(Context& context)
@@ -251,6 +257,27 @@ void chunkRoundTrips(Context& context)
                                where.c_str());
             }
         }
+    }
+
+    // A bank of more programs than the host was told of: the host cannot
+    // select them, but they are kept and written back unchanged.
+    {
+        Instance source(context.library);
+        setBusyParameters(source);
+        std::string program = source.getChunk(true);
+        std::string nested = "\t\t" + program;
+        for (size_t at = nested.find('\n'); at != std::string::npos; at = nested.find('\n', at + 3))
+            nested.replace(at, 1, "\n\t\t");
+        const std::string bank = "presetList\n\tPreset\n" + nested + "\n\tPreset\n" + nested + "\n\tPreset\n" + nested;
+        Instance target(context.library);
+        target.setChunk(bank, false);
+        const std::string written = target.getChunk(false);
+        context.expect(written == bank, "a bank of three programs came back as:\n%s", written.c_str());
+        target.dispatch(effSetProgram, 0, 2);
+        context.expect(target.dispatch(effGetProgram) < target.get()->numPrograms,
+                       "the host could select a program it was not told of");
+        target.setChunk(written, false);
+        context.expect(target.getChunk(false) == written, "the bank of three changed when read back");
     }
 
     // Program names travel in the text unescaped; they come back whole.

@@ -115,6 +115,26 @@ void requestsFromAnotherThread(Context& context)
     });
 }
 
+// Hosts that scan or load plug-ins on a pool of threads create instances at
+// the same time.
+void instancesCreatedOnThreads(Context& context)
+{
+    const int rounds = context.quick ? 5 : 20;
+    runOnThreads(16, [&](int thread) {
+        for (int n = 0; n < rounds; ++n) {
+            Instance instance(context.library);
+            instance.setUp(48000, 64);
+            instance.setParameter(thread % numEqualiserParams, 0.25f);
+            StereoBuffers buffers(64);
+            Noise noise(static_cast<uint32_t>(thread + 1));
+            buffers.fillNoise(noise, 64, 0.5f);
+            if (!processChecked(context, instance, buffers, 64, true, extremeBound,
+                                format("thread %d, instance %d", thread, n)))
+                return;
+        }
+    });
+}
+
 } // namespace
 
 void addThreadScenarios(std::vector<Scenario>& list)
@@ -122,6 +142,8 @@ void addThreadScenarios(std::vector<Scenario>& list)
     list.push_back({"64-instances-on-threads",
                     "64 instances process at once, each on its own thread, and give what each gives alone",
                     tagThreads, instancesOnSeparateThreads});
+    list.push_back({"instances-created-on-threads", "16 threads create, use and close instances at once",
+                    tagThreads, instancesCreatedOnThreads});
     list.push_back({"requests-from-another-thread",
                     "parameters, texts, chunks, program and block size from a second thread while audio runs",
                     tagThreads, requestsFromAnotherThread});
