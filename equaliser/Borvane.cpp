@@ -12,9 +12,19 @@
 
 namespace {
 
-constexpr double noiseScale = 1e-20;
+// The noise offset of the generator's present state; advances the state.
+inline double nextNoise(uint32_t& state)
+{
+    const double n = static_cast<double>(state) * 1e-20;
+    state = state * 1664525u + 1013904223u;
+    return n;
+}
 
-inline uint32_t nextNoise(uint32_t state) { return state * 1664525u + 1013904223u; }
+// Input sample i with the offset, +n on the left and -n on the right.
+inline __m128d offsetInput(const float* in0, const float* in1, int32_t i, double n)
+{
+    return _mm_add_pd(_mm_set_pd(in1[i], in0[i]), _mm_set_pd(-n, n));
+}
 
 inline __m128d broadcast(float x) { return _mm_set1_pd(static_cast<double>(x)); }
 
@@ -158,29 +168,24 @@ void Borvane::runAtRest(Lane* lanes, Smoother& smoother, const float* in0, const
         s2[b] = lanes[b].s2;
         carry[b] = _mm_setzero_pd();
     }
-    uint32_t inputNoise = smoother.noiseState;
-    uint32_t outputNoise = smoother.noiseState;
-    double gain = smoother.gain;
-    const double target = smoother.target, k = smoother.coefficient;
+    Smoother local = smoother;  // in registers for the loop
+    uint32_t inputNoise = local.noiseState;
+    uint32_t outputNoise = local.noiseState;
 
     // Band b on sample t - b; the last band's result goes out. Forced inline:
     // the step loop below must become straight code.
     auto band = [&](int b, int32_t t) __attribute__((always_inline)) {
         __m128d x;
         if (b == 0) {
-            const double n = static_cast<double>(inputNoise) * noiseScale;
-            inputNoise = nextNoise(inputNoise);
-            x = _mm_add_pd(_mm_set_pd(in1[t], in0[t]), _mm_set_pd(-n, n));
+            x = offsetInput(in0, in1, t, nextNoise(inputNoise));
         } else {
             x = carry[b - 1];
         }
         const __m128d y = filter(c[b], x, s1[b], s2[b]);
         if (b == N - 1) {
-            const double n = static_cast<double>(outputNoise) * noiseScale;
-            outputNoise = nextNoise(outputNoise);
-            gain = gain + ((target + n) - gain) * k;
             const int32_t i = t - depth;
-            store(_mm_mul_pd(y, _mm_set1_pd(gain)), out0 + i, out1 + i);
+            store(_mm_mul_pd(y, _mm_set1_pd(local.next(nextNoise(outputNoise)))), out0 + i,
+                  out1 + i);
         } else {
             carry[b] = y;
         }
@@ -209,8 +214,8 @@ void Borvane::runAtRest(Lane* lanes, Smoother& smoother, const float* in0, const
         lanes[b].s1 = s1[b];
         lanes[b].s2 = s2[b];
     }
-    smoother.noiseState = inputNoise;
-    smoother.gain = gain;
+    local.noiseState = inputNoise;
+    smoother = local;
 }
 
 // Some band glides: the block runs band by band through the scratch buffer.
@@ -222,11 +227,8 @@ void Borvane::runGliding(Lane* lanes, int count, Smoother& smoother, const float
 {
     double* const x = scratch;
     uint32_t noise = smoother.noiseState;
-    for (int32_t i = 0; i < frames; ++i) {
-        const double n = static_cast<double>(noise) * noiseScale;
-        noise = nextNoise(noise);
-        _mm_storeu_pd(x + 2 * i, _mm_add_pd(_mm_set_pd(in1[i], in0[i]), _mm_set_pd(-n, n)));
-    }
+    for (int32_t i = 0; i < frames; ++i)
+        _mm_storeu_pd(x + 2 * i, offsetInput(in0, in1, i, nextNoise(noise)));
 
     for (int b = 0; b < count; ++b) {
         Lane& lane = lanes[b];
@@ -257,35 +259,25 @@ void Borvane::runGliding(Lane* lanes, int count, Smoother& smoother, const float
         lane.s2 = s2;
     }
 
-    noise = smoother.noiseState;
-    double gain = smoother.gain;
-    const double target = smoother.target, k = smoother.coefficient;
+    Smoother local = smoother;
     for (int32_t i = 0; i < frames; ++i) {
-        const double n = static_cast<double>(noise) * noiseScale;
-        noise = nextNoise(noise);
-        gain = gain + ((target + n) - gain) * k;
+        const double gain = local.next(nextNoise(local.noiseState));
         store(_mm_mul_pd(_mm_loadu_pd(x + 2 * i), _mm_set1_pd(gain)), out0 + i, out1 + i);
     }
-    smoother.noiseState = noise;
-    smoother.gain = gain;
+    smoother = local;
 }
 
 // Every band bypassed: the noise offset and the gain only.
 void Borvane::runWithoutBands(Smoother& smoother, const float* in0, const float* in1, float* out0,
                               float* out1, int32_t frames)
 {
-    uint32_t noise = smoother.noiseState;
-    double gain = smoother.gain;
-    const double target = smoother.target, k = smoother.coefficient;
+    Smoother local = smoother;
     for (int32_t i = 0; i < frames; ++i) {
-        const double n = static_cast<double>(noise) * noiseScale;
-        noise = nextNoise(noise);
-        const __m128d x = _mm_add_pd(_mm_set_pd(in1[i], in0[i]), _mm_set_pd(-n, n));
-        gain = gain + ((target + n) - gain) * k;
-        store(_mm_mul_pd(x, _mm_set1_pd(gain)), out0 + i, out1 + i);
+        const double n = nextNoise(local.noiseState);
+        const __m128d x = offsetInput(in0, in1, i, n);
+        store(_mm_mul_pd(x, _mm_set1_pd(local.next(n))), out0 + i, out1 + i);
     }
-    smoother.noiseState = noise;
-    smoother.gain = gain;
+    smoother = local;
 }
 
 Borvane::Borvane()

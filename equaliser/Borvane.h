@@ -47,6 +47,13 @@ private:
         double gain;
         double target;
         double coefficient;
+
+        // The gain for a sample whose noise offset is n.
+        double next(double n)
+        {
+            gain = gain + ((target + n) - gain) * coefficient;
+            return gain;
+        }
     };
     template <int N>
     static void runAtRest(Lane* lanes, Smoother& smoother, const float* in0, const float* in1,
