@@ -50,27 +50,6 @@ Block noiseBlock(int frames, uint32_t seed, float amplitude = 0.5f)
     return b;
 }
 
-void setBand(Borvane& p, int index, double centre, double gain, double Q, Type type,
-             bool compensate = true)
-{
-    PeakingSection& s = p.getSection(index);
-    s.centerFreq.setValue(centre);
-    s.peakingGain.setValue(gain);
-    s.Q.setValue(Q);
-    s.type.setValue(type);
-    s.useGainCompensation.setValue(compensate);
-}
-
-// All five bands at work, each with its own design.
-void setAllBands(Borvane& p)
-{
-    setBand(p, 0, 60, 2.5, 0.7, Type::KestroA);
-    setBand(p, 1, 400, 0.3, 2.0, Type::KestroB);
-    setBand(p, 2, 2500, 5.0, 4.0, Type::Orfanidis);
-    setBand(p, 3, 7000, 0.6, 1.0, Type::KestroA, false);
-    setBand(p, 4, 14000, 3.0, 0.4, Type::Orfanidis);
-}
-
 void bypassAll(Borvane& p)
 {
     for (int i = 0; i < Borvane::numSections; ++i)

@@ -4,14 +4,12 @@
 
 #include "equaliser/Borvane.h"
 
-namespace {
-
 using Type = BiquadCoeffs::PeakingType;
 
-void setBand(Borvane& p, int index, double centre, double gain, double Q, Type type,
-             bool compensate = true)
+void setBand(Borvane& plugin, int index, double centre, double gain, double Q, Type type,
+             bool compensate)
 {
-    PeakingSection& s = p.getSection(index);
+    PeakingSection& s = plugin.getSection(index);
     s.centerFreq.setValue(centre);
     s.peakingGain.setValue(gain);
     s.Q.setValue(Q);
@@ -19,16 +17,19 @@ void setBand(Borvane& p, int index, double centre, double gain, double Q, Type t
     s.useGainCompensation.setValue(compensate);
 }
 
-}  // namespace
+void setAllBands(Borvane& plugin)
+{
+    setBand(plugin, 0, 60, 2.5, 0.7, Type::KestroA);
+    setBand(plugin, 1, 400, 0.3, 2.0, Type::KestroB);
+    setBand(plugin, 2, 2500, 5.0, 4.0, Type::Orfanidis);
+    setBand(plugin, 3, 7000, 0.6, 1.0, Type::KestroA, false);
+    setBand(plugin, 4, 14000, 3.0, 0.4, Type::Orfanidis);
+}
 
 uint64_t renderGoldenScenario(std::vector<float>* picks)
 {
     Borvane p;
-    setBand(p, 0, 60, 2.5, 0.7, Type::KestroA);
-    setBand(p, 1, 400, 0.3, 2.0, Type::KestroB);
-    setBand(p, 2, 2500, 5.0, 4.0, Type::Orfanidis);
-    setBand(p, 3, 7000, 0.6, 1.0, Type::KestroA, false);
-    setBand(p, 4, 14000, 3.0, 0.4, Type::Orfanidis);
+    setAllBands(p);
 
     uint64_t hash = 1469598103934665603ull;  // FNV-1a
     std::vector<float> left(512), right(512), outLeft(512), outRight(512);

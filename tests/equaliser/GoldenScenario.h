@@ -3,6 +3,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "equaliser/BiquadCoeffs.h"
+
+class Borvane;
+
+// Sets one band of the plug-in.
+void setBand(Borvane& plugin, int index, double centre, double gain, double Q,
+             BiquadCoeffs::PeakingType type, bool compensate = true);
+
+// All five bands at work, each with its own design.
+void setAllBands(Borvane& plugin);
+
 // A fixed scenario through the equaliser: all five bands at work with their
 // three designs, parameters changed mid-stream. Returns a hash of every
 // output bit; picks receives a few samples.

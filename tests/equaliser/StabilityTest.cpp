@@ -33,10 +33,15 @@ bool glideQuantitiesPositive(const BiquadCoeffs& c)
     return true;
 }
 
-struct Sweep {
-    double centre, Q, gain;
-    Type type;
-};
+void configure(PeakingSection& band, double sampleRate, double centre, double Q, double gain,
+               Type type)
+{
+    band.sampleRateChanged(sampleRate);
+    band.centerFreq.setValue(centre);
+    band.Q.setValue(Q);
+    band.peakingGain.setValue(gain);
+    band.type.setValue(type);
+}
 
 TEST(Stability, EveryBandSettingIsStableAtEveryRate)
 {
@@ -50,11 +55,7 @@ TEST(Stability, EveryBandSettingIsStableAtEveryRate)
                 for (double gain : gains) {
                     for (Type type : {Type::KestroA, Type::KestroB, Type::Orfanidis}) {
                         PeakingSection band(nullptr, "", "");
-                        band.sampleRateChanged(sr);
-                        band.centerFreq.setValue(centre);
-                        band.Q.setValue(Q);
-                        band.peakingGain.setValue(gain);
-                        band.type.setValue(type);
+                        configure(band, sr, centre, Q, gain, type);
                         const BiquadCoeffs& c = band.getTarget();
                         EXPECT_TRUE(polesInside(c) && glideQuantitiesPositive(c))
                             << sr << " Hz: centre " << centre << ", Q " << Q << ", gain " << gain
@@ -78,11 +79,7 @@ TEST(Stability, NoiseBurstDecaysToSilence)
                 for (double gain : {0.125, 8.0}) {
                     for (Type type : {Type::KestroA, Type::KestroB, Type::Orfanidis}) {
                         PeakingSection band(nullptr, "", "");
-                        band.sampleRateChanged(sr);
-                        band.centerFreq.setValue(centre);
-                        band.Q.setValue(Q);
-                        band.peakingGain.setValue(gain);
-                        band.type.setValue(type);
+                        configure(band, sr, centre, Q, gain, type);
                         band.reset();
 
                         uint32_t noise = 12345;
