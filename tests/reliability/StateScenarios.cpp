@@ -168,6 +168,59 @@ void automationEvery32Samples(Context& context)
     automate(context, 32, context.quick ? 44100 : 4 * 44100);
 }
 
+// Parameter changes at the same samples give the same output however the
+// blocks between them are cut: glides that start, run on and end inside
+// blocks of every length.
+void automationIndependentOfBlockCuts(Context& context)
+{
+    const int interval = 64;
+    const int changes = context.quick ? 200 : 1000;
+    const std::vector<std::vector<int>> cuts = {{64}, {32, 32}, {1, 63}, {17, 47}, {63, 1}, {3, 3, 58}};
+    std::vector<float> reference[2];
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        Instance instance(context.library);
+        instance.setUp(44100, interval);
+        StereoBuffers buffers(interval);
+        Noise noise(91);
+        Noise values(92);
+        std::vector<float> signal[2];
+        for (int n = 0; n < changes; ++n) {
+            // A few parameters at a time, and now and then none, so that
+            // glides both overlap and come to rest.
+            if (n % 8 < 5)
+                for (int i = 0; i < 3; ++i) {
+                    const float r = 0.5f + 0.5f * values.next();
+                    instance.setParameter(static_cast<int>(r * numEqualiserParams) % numEqualiserParams,
+                                          0.5f + 0.5f * values.next());
+                }
+            buffers.fillNoise(noise, interval, 0.5f);
+            int offset = 0;
+            for (int length : cuts[k]) {
+                float* in[2] = {buffers.input(0) + offset, buffers.input(1) + offset};
+                float* out[2] = {buffers.output(0) + offset, buffers.output(1) + offset};
+                instance.processReplacing(in, out, length);
+                offset += length;
+            }
+            if (!context.expect(buffers.guardsIntact(), "cut %zu: a block wrote outside its buffers", k))
+                return;
+            for (int c = 0; c < 2; ++c)
+                signal[c].insert(signal[c].end(), buffers.output(c), buffers.output(c) + interval);
+        }
+        if (k == 0) {
+            reference[0].swap(signal[0]);
+            reference[1].swap(signal[1]);
+            continue;
+        }
+        for (int c = 0; c < 2; ++c)
+            for (size_t i = 0; i < reference[c].size(); ++i)
+                if (!(reference[c][i] == signal[c][i] || (std::isnan(reference[c][i]) && std::isnan(signal[c][i])))) {
+                    context.expect(false, "cut %zu: channel %d frame %zu is %.9g, in whole blocks %.9g", k, c, i,
+                                   signal[c][i], reference[c][i]);
+                    return;
+                }
+    }
+}
+
 void automationEverySample(Context& context)
 {
     automate(context, 1, context.quick ? 4096 : 32768);
@@ -372,6 +425,9 @@ void addStateScenarios(std::vector<Scenario>& list)
                     0, requestsOutOfRange});
     list.push_back({"automation-every-32-samples", "every parameter at a random value every 32 samples", 0,
                     automationEvery32Samples});
+    list.push_back({"automation-independent-of-block-cuts",
+                    "changes at the same samples give the same output whatever the blocks between them", 0,
+                    automationIndependentOfBlockCuts});
     list.push_back({"automation-every-sample", "every parameter at a random value every sample", tagLong,
                     automationEverySample});
     list.push_back({"program-switches-mid-stream",
