@@ -2,7 +2,8 @@
 # Builds the chunk fuzzer with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz and runs it for a bounded time,
 # 60 seconds unless given: scripts/run-fuzz.sh [SECONDS] [libFuzzer options...]
-# Starts from real chunks written by borvane_chunk_seeds; the corpus it
+# Starts from real chunks written by borvane_chunk_seeds and from the inputs
+# that once failed (tests/fuzz/regressions); the corpus it
 # grows stays in build-fuzz/corpus for the next run. Fails on any crash,
 # leak, timeout or broken check; the input that did it lands in
 # build-fuzz/artifacts.
@@ -18,9 +19,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
   -DBORVANE_WINDOWS=OFF -DBORVANE_TOOLS=OFF -DBORVANE_BENCH=OFF
 cmake --build "$dir" -j "$jobs" --target borvane_chunk_fuzzer borvane_chunk_seeds
 
-mkdir -p "$dir/corpus" "$dir/seeds" "$dir/artifacts"
+mkdir -p "$dir/corpus" "$dir/seeds" "$root/tests/fuzz/regressions" "$dir/artifacts"
 "$dir/tests/fuzz/borvane_chunk_seeds" "$dir/seeds"
 
 ASAN_OPTIONS=detect_leaks=1 "$dir/tests/fuzz/borvane_chunk_fuzzer" \
   -max_total_time="$seconds" -timeout=10 -max_len=16384 -print_final_stats=1 \
-  -artifact_prefix="$dir/artifacts/" "$@" "$dir/corpus" "$dir/seeds"
+  -artifact_prefix="$dir/artifacts/" "$@" "$dir/corpus" "$dir/seeds" "$root/tests/fuzz/regressions"

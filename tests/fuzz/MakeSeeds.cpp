@@ -5,6 +5,7 @@
 #include "vst/MusicPluginVstAdaptor.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string directory = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
     int written = 0;
     for (int setting = 0; setting < 4; ++setting) {
         MusicPluginVstAdaptor adaptor(host, std::make_unique<Borvane>());
