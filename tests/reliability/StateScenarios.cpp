@@ -2,7 +2,10 @@
 // a host asks of an instance's state, and what it must get back.
 #include "tests/reliability/ScenarioTools.h"
 
+#include <clocale>
 #include <climits>
+#include <cstdio>
+#include <locale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -412,6 +415,55 @@ void chunkReadNoFurtherThanItsSize(Context& context)
     sameValues(context, values, parameterValues(other), chunkTolerance, "a chunk without its zero byte");
 }
 
+// Hosts often switch the process to the user's locale; where that writes a
+// decimal comma, chunks and texts must not change.
+void textsUnderADecimalCommaLocale(Context& context)
+{
+    Instance instance(context.library);
+    setBusyParameters(instance);
+    instance.setParameter(0, 0.123f);
+    const std::string program = instance.getChunk(true);
+    const std::string bank = instance.getChunk(false);
+    const std::vector<float> values = parameterValues(instance);
+    std::vector<std::string> display;
+    for (int i = 0; i < numEqualiserParams; ++i)
+        display.push_back(instance.parameterText(effGetParamDisplay, i));
+
+    const char* found = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
+            found = name;
+            break;
+        }
+    }
+    if (!found) {
+        std::setlocale(LC_ALL, "C");
+        std::printf("    no locale with a decimal comma here: nothing checked\n");
+        return;
+    }
+    std::locale previous;
+    try {
+        previous = std::locale::global(std::locale(found));
+    } catch (const std::exception&) {
+        // The C++ library knows only the classic locale here.
+    }
+
+    context.expect(instance.getChunk(true) == program, "under %s the program chunk reads:\n%s", found,
+                   instance.getChunk(true).c_str());
+    context.expect(instance.getChunk(false) == bank, "under %s the bank chunk changed", found);
+    for (int i = 0; i < numEqualiserParams; ++i)
+        context.expect(instance.parameterText(effGetParamDisplay, i) == display[static_cast<size_t>(i)],
+                       "under %s parameter %d shows \"%s\" instead of \"%s\"", found, i,
+                       instance.parameterText(effGetParamDisplay, i).c_str(), display[static_cast<size_t>(i)].c_str());
+    Instance restored(context.library);
+    restored.setChunk(program, true);
+    sameValues(context, values, parameterValues(restored), chunkTolerance,
+               format("a program chunk restored under %s", found));
+
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, "C");
+}
+
 } // namespace
 
 void addStateScenarios(std::vector<Scenario>& list)
@@ -440,6 +492,10 @@ void addStateScenarios(std::vector<Scenario>& list)
                     "each parameter and odd program names through program and bank chunks into a new instance; "
                     "the chunk written back is the same bytes",
                     0, chunkRoundTrips});
+    list.push_back({"texts-under-a-decimal-comma-locale",
+                    "with the process in a locale that writes a decimal comma, chunks, display texts and restores "
+                    "stay as in the C locale",
+                    0, textsUnderADecimalCommaLocale});
     list.push_back({"rejected-chunks-change-nothing",
                     "bank texts without a presetList line, and null chunks, leave bank and parameters as they were",
                     0, rejectedChunksChangeNothing});
