@@ -315,6 +315,31 @@ void chunkRoundTrips(Context& context)
         }
     }
 
+    // A host may write the chunk to its project only after other requests
+    // and audio: the bytes stay as they were until the next getChunk.
+    for (bool preset : {true, false}) {
+        Instance source(context.library);
+        source.setUp(44100, 256);
+        setBusyParameters(source);
+        void* data = nullptr;
+        const VstIntPtr size = source.dispatch(effGetChunk, preset ? 1 : 0, 0, &data);
+        if (!context.expect(data && size > 0, "getChunk gave no data"))
+            continue;
+        const std::string copy(static_cast<const char*>(data), static_cast<size_t>(size));
+        source.setParameter(0, 0.7f);
+        source.getParameter(0);
+        source.parameterText(effGetParamDisplay, 0);
+        char name[64] = {};
+        source.dispatch(effGetProgramName, 0, 0, name);
+        source.dispatch(effSetProgram, 0, 0);
+        StereoBuffers buffers(256);
+        Noise noise(3);
+        buffers.fillNoise(noise, 256, 0.5f);
+        processChecked(context, source, buffers, 256, true, busyBound, "between getChunk and its use");
+        context.expect(std::memcmp(data, copy.data(), copy.size()) == 0,
+                       "the %s chunk's bytes changed before the next getChunk", preset ? "program" : "bank");
+    }
+
     // A bank of more programs than the host was told of: the host cannot
     // select them, but they are kept and written back unchanged.
     {
