@@ -2,6 +2,7 @@
 // window of the host's on a real X display, idled, read back pixel by pixel,
 // and driven with the real pointer (XTest).
 #include "tests/editor/EditorMirror.h"
+#include "tests/editor/PrivateDisplay.h"
 #include "vst/VstAbi.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 in
 }
 
 using Entry = AEffect* (*)(audioMasterCallback);
+
+::testing::Environment* const privateDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplay);
 
 constexpr int parentX = 100;
 constexpr int parentY = 100;
