@@ -278,6 +278,8 @@ TEST(Borvane, GoldenOutput)
         -0x1.07482p-4f, 0x1.2a655ap-3f, -0x1.0b5778p-9f, 0x1.17a708p-4f,
     };
     EXPECT_EQ(picks, expected);
+
+    EXPECT_EQ(hashDesignSweep(), designSweepHash) << std::hex << hashDesignSweep();
 }
 
 TEST(Borvane, NonFiniteInputDoesNotPoisonLaterBlocks)

@@ -1,5 +1,6 @@
-// Renders the golden scenario in a Windows build, so that the test host can
-// check that it produces the same bits as the native build.
+// Renders the golden scenario and the design sweep in a Windows build, so
+// that the test host can check that they give the same bits as the native
+// build.
 #include <cinttypes>
 #include <cstdio>
 
@@ -7,11 +8,18 @@
 
 int main()
 {
-    const uint64_t hash = renderGoldenScenario();
-    std::printf("%016" PRIx64 "\n", hash);
-    if (hash != goldenHash) {
+    const uint64_t output = renderGoldenScenario();
+    const uint64_t designs = hashDesignSweep();
+    std::printf("output %016" PRIx64 ", designs %016" PRIx64 "\n", output, designs);
+    int failures = 0;
+    if (output != goldenHash) {
         std::fprintf(stderr, "output differs from the native build (%016" PRIx64 ")\n", goldenHash);
-        return 1;
+        ++failures;
     }
-    return 0;
+    if (designs != designSweepHash) {
+        std::fprintf(stderr, "designs differ from the native build (%016" PRIx64 ")\n",
+                     designSweepHash);
+        ++failures;
+    }
+    return failures == 0 ? 0 : 1;
 }

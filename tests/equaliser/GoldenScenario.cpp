@@ -1,8 +1,24 @@
 #include "GoldenScenario.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "equaliser/Borvane.h"
+#include "equaliser/FilterHelpers.h"
+
+namespace {
+
+// FNV-1a over the bytes of a value.
+template <typename T>
+void mix(uint64_t& hash, const T& value)
+{
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (unsigned char b : bytes)
+        hash = (hash ^ b) * 1099511628211ull;
+}
+
+}  // namespace
 
 using Type = BiquadCoeffs::PeakingType;
 
@@ -31,7 +47,7 @@ uint64_t renderGoldenScenario(std::vector<float>* picks)
     Borvane p;
     setAllBands(p);
 
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    uint64_t hash = 1469598103934665603ull;
     std::vector<float> left(512), right(512), outLeft(512), outRight(512);
     for (int round = 0; round < 8; ++round) {
         if (round == 3) {
@@ -50,16 +66,37 @@ uint64_t renderGoldenScenario(std::vector<float>* picks)
         float* out[2] = {outLeft.data(), outRight.data()};
         p.process(in, out, 512);
         for (int i = 0; i < 512; ++i) {
-            for (float v : {outLeft[i], outRight[i]}) {
-                uint32_t bits;
-                std::memcpy(&bits, &v, sizeof bits);
-                hash = (hash ^ bits) * 1099511628211ull;
-            }
+            mix(hash, outLeft[i]);
+            mix(hash, outRight[i]);
         }
         if (picks) {
             picks->push_back(outLeft[100]);
             picks->push_back(outRight[511]);
         }
     }
+    return hash;
+}
+
+uint64_t hashDesignSweep()
+{
+    uint64_t hash = 1469598103934665603ull;
+    for (double sampleRate : {8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0}) {
+        for (int fi = 0; fi <= 60; ++fi) {
+            const double centre = 20.0 * std::pow(1000.0, fi / 60.0);
+            for (int qi = 0; qi <= 20; ++qi) {
+                const double octaves = octavesFromQ(0.0625 * std::pow(512.0, qi / 20.0));
+                for (int gi = 0; gi <= 8; ++gi) {
+                    const double gain = 0.125 * std::pow(64.0, gi / 8.0);
+                    for (Type type : {Type::KestroA, Type::KestroB, Type::Orfanidis}) {
+                        BiquadCoeffs c;
+                        c.setPeaking(centre / sampleRate, octaves, gain, type);
+                        mix(hash, c);
+                    }
+                }
+            }
+        }
+    }
+    for (int i = 1; i <= 1000; ++i)
+        mix(hash, onePoleCoefficient(100.0 * i, 20.0));
     return hash;
 }

@@ -19,5 +19,12 @@ void setAllBands(Borvane& plugin);
 // output bit; picks receives a few samples.
 uint64_t renderGoldenScenario(std::vector<float>* picks = nullptr);
 
-// The hash that every build, native or Windows, must produce.
-constexpr uint64_t goldenHash = 0xaf7de6fb23e3e912ull;
+// A hash of the coefficient bits of every design over a grid of centres,
+// Qs, gains and types at the common sample rates, and of the gain smoother's
+// coefficient over a range of rates: the designs' mathematics functions must
+// give the same bits in every build too.
+uint64_t hashDesignSweep();
+
+// The hashes that every build, native or Windows, must produce.
+constexpr uint64_t goldenHash = 0x6b53f4772037fcfaull;
+constexpr uint64_t designSweepHash = 0x39dd3b791253450aull;
