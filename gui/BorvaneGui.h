@@ -30,8 +30,7 @@ class ValueListener;
 // else that touches the plug-in (the host's calls and audio processing);
 // onParameterChanged runs on whichever thread changed a parameter and only
 // forwards to requestRedraw.
-class BorvaneGui : public MusicPluginGui
-{
+class BorvaneGui : public MusicPluginGui {
 public:
     static constexpr int guiWidth = 512;
     static constexpr int guiHeight = 256;

@@ -5,8 +5,7 @@
 class PixelImage;
 
 // What a GUI may ask of whatever hosts it. A GUI never deletes its callback.
-class MusicPluginGuiCallback
-{
+class MusicPluginGuiCallback {
 public:
     // Something the GUI shows has changed. Called from whichever thread changed
     // it; the host only records the request and draws later, from its idle
@@ -35,8 +34,7 @@ protected:
 // left button and mouse movement in the image's coordinates (origin top left,
 // y downwards). While the button is down the host holds the capture, so moves
 // and the release may arrive with coordinates outside the picture.
-class MusicPluginGui
-{
+class MusicPluginGui {
 public:
     virtual ~MusicPluginGui() = default;
 

@@ -12,8 +12,7 @@
 // saturating sum drops the lowest bit of red and green of both operands; a
 // blue overflow leaves the lowest green bit set and a red overflow sets bit
 // 24, which carries no colour.
-class PixelImage
-{
+class PixelImage {
 public:
     // Empty: no pixels, all sizes zero, not owning.
     PixelImage() = default;

@@ -12,8 +12,7 @@
 
 namespace {
 
-struct Event
-{
+struct Event {
     std::string kind; // "begin", "changed", "end"
     int32_t index;
     float value;
@@ -29,8 +28,7 @@ std::ostream& operator<<(std::ostream& out, const Event& e)
     return out << e.kind << "(" << e.index << (e.kind == "changed" ? ", " + std::to_string(e.value) : "") << ")";
 }
 
-class RecordingCallback : public MusicPluginGuiCallback
-{
+class RecordingCallback : public MusicPluginGuiCallback {
 public:
     void requestRedraw() override { ++redraws; }
     void beginEdit(int32_t index) override { events.push_back({"begin", index, 0.0f}); }
@@ -64,8 +62,7 @@ constexpr int gain = 1;
 constexpr int q = 2;
 constexpr int bypass = 3;
 
-class BorvaneGuiTest : public ::testing::Test
-{
+class BorvaneGuiTest : public ::testing::Test {
 protected:
     BorvaneGuiTest() { gui.setCallback(&callback); }
 
