@@ -266,6 +266,40 @@ void dragOutOfTheWindow(const Host& host, EditorMirror& mirror)
           "the bar click was not one begin, automate, end");
     host.idle();
     host.expectPicture(mirror, "band B bypassed");
+
+    // Another window takes the capture mid-drag: the release will never
+    // come, so the drag ends there and the host hears the ends.
+    hostCalls.clear();
+    host.post(WM_LBUTTONDOWN, MK_LBUTTON, 268, 127);
+    mirror.mouseDown(268, 127);
+    host.post(WM_MOUSEMOVE, MK_LBUTTON, 200, 60);
+    mirror.mouseMove(200, 60);
+    SetCapture(host.parent);
+    ReleaseCapture();
+    mirror.mouseUp(200, 60);
+    const size_t m = hostCalls.size();
+    check(m >= 4 && hostCalls[m - 2].opcode == audioMasterEndEdit && hostCalls[m - 1].opcode == audioMasterEndEdit,
+          "losing the capture mid-drag did not end the edits");
+    host.post(WM_MOUSEMOVE, 0, 300, 30);
+    mirror.mouseMove(300, 30);
+    host.expectParameters(mirror, "after the capture was lost");
+}
+
+// A host that destroys its window before closing the editor.
+void parentDestroyedFirst(AEffect* effect)
+{
+    HWND parent = createHostWindow();
+    Host host(effect, parent);
+    check(host.dispatch(effEditOpen, 0, 0, parent) == 1, "effEditOpen in a second window failed");
+    host.idle();
+    HWND window = host.editorWindow();
+    effect->setParameter(effect, 0, 0.2f); // a frame is due
+    DestroyWindow(parent);
+    check(!IsWindow(window), "the editor's window outlived its parent");
+    host.idle();
+    host.dispatch(effEditClose);
+    effect->setParameter(effect, 0, 0.3f);
+    host.idle();
 }
 
 } // namespace
@@ -306,6 +340,7 @@ int main(int argc, char** argv)
             dragOutOfTheWindow(host, mirror);
         host.dispatch(effEditClose);
     }
+    parentDestroyedFirst(effect);
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     DestroyWindow(parent);
     FreeLibrary(library);
