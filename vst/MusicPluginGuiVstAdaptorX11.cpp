@@ -154,8 +154,10 @@ bool MusicPluginGuiVstAdaptor::open(void* parent)
     XGetWindowAttributes(display, p.window, &attributes);
     Visual* visual = attributes.visual;
     p.gc = XCreateGC(display, p.window, 0, nullptr);
-    p.sharedPixels = (attributes.depth == 24 || attributes.depth == 32) && visual->red_mask == 0xFF0000
-                     && visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF;
+    // A 32-bit visual carries alpha in the top byte, which our pixels leave
+    // 0: those windows get converted pixels with the alpha set opaque.
+    p.sharedPixels = attributes.depth == 24 && visual->red_mask == 0xFF0000 && visual->green_mask == 0x00FF00
+                     && visual->blue_mask == 0x0000FF;
     if (p.sharedPixels) {
         p.ximage = XCreateImage(display, visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
                                 reinterpret_cast<char*>(image.getPixels()), static_cast<unsigned>(width),
@@ -215,12 +217,16 @@ namespace {
 
 void convertPixels(const PixelImage& image, XImage* target)
 {
+    // Bits outside the colour masks (alpha of a 32-bit visual) are set.
+    unsigned long opaque = 0;
+    if (target->depth >= 32)
+        opaque = 0xFFFFFFFFul & ~(target->red_mask | target->green_mask | target->blue_mask);
     for (int y = 0; y < image.getHeight() && y < target->height; ++y)
         for (int x = 0; x < image.getWidth() && x < target->width; ++x) {
             const uint32_t p = image.getPixel(x, y);
             XPutPixel(target, x, y,
-                      toChannel((p >> 16) & 0xFF, target->red_mask) | toChannel((p >> 8) & 0xFF, target->green_mask)
-                          | toChannel(p & 0xFF, target->blue_mask));
+                      opaque | toChannel((p >> 16) & 0xFF, target->red_mask)
+                          | toChannel((p >> 8) & 0xFF, target->green_mask) | toChannel(p & 0xFF, target->blue_mask));
         }
 }
 
