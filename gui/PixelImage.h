@@ -53,7 +53,8 @@ public:
     void addRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
     // Anti-aliased span in column x over the real rows between y0 and y1 (in
     // either order), scaled by intensity (0..1; values outside are clamped).
-    // Non-finite ends draw nothing.
+    // Rows are clipped to the image, the bottom one included. Non-finite ends
+    // draw nothing.
     void addVerticalSpan(int32_t x, float y0, float y1, uint32_t colour, float intensity);
     // Per-channel gamma correction with exponent 1/gamma; gamma > 1 brightens.
     // A gamma of exactly 1.0 (all three of them) leaves the image untouched;
