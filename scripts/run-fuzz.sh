@@ -19,7 +19,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
   -DBORVANE_WINDOWS=OFF -DBORVANE_TOOLS=OFF -DBORVANE_BENCH=OFF
 cmake --build "$dir" -j "$jobs" --target borvane_chunk_fuzzer borvane_chunk_seeds
 
-mkdir -p "$dir/corpus" "$dir/seeds" "$root/tests/fuzz/regressions" "$dir/artifacts"
+mkdir -p "$dir/corpus" "$dir/seeds" "$dir/artifacts"
 "$dir/tests/fuzz/borvane_chunk_seeds" "$dir/seeds"
 
 ASAN_OPTIONS=detect_leaks=1 "$dir/tests/fuzz/borvane_chunk_fuzzer" \
