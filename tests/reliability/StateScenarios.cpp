@@ -166,6 +166,29 @@ void automate(Context& context, int interval, int total)
     }
 }
 
+// A host records automation from getParameter and plays it back with
+// setParameter: what it read must set the same state again.
+void automationPlaysBackWhatWasRead(Context& context)
+{
+    Instance instance(context.library);
+    for (int index = 0; index < numEqualiserParams; ++index) {
+        for (int step = 0; step <= 100; ++step) {
+            instance.setParameter(index, static_cast<float>(step) / 100.0f);
+            const float read = instance.getParameter(index);
+            const std::string shown = instance.parameterText(effGetParamDisplay, index);
+            instance.setParameter(index, read);
+            const float again = instance.getParameter(index);
+            const std::string shownAgain = instance.parameterText(effGetParamDisplay, index);
+            if (!context.expect(std::fabs(again - read) <= 1e-6f && shownAgain == shown,
+                                "parameter %d set to %g reads %.9g (\"%s\"), set to that reads %.9g (\"%s\")",
+                                index, step / 100.0, read, shown.c_str(), again, shownAgain.c_str()))
+                break;
+            context.expect(!shown.empty() && shown.size() <= 8, "parameter %d at %g shows \"%s\"", index,
+                           step / 100.0, shown.c_str());
+        }
+    }
+}
+
 void automationEvery32Samples(Context& context)
 {
     automate(context, 32, context.quick ? 44100 : 4 * 44100);
@@ -500,6 +523,9 @@ void addStateScenarios(std::vector<Scenario>& list)
                     "parameter and program numbers, values, rates, block sizes and opcodes outside their ranges "
                     "lose nothing and keep audio sound",
                     0, requestsOutOfRange});
+    list.push_back({"automation-plays-back-what-was-read",
+                    "every parameter at 101 points: the value read back, set again, reads and shows the same", 0,
+                    automationPlaysBackWhatWasRead});
     list.push_back({"automation-every-32-samples", "every parameter at a random value every 32 samples", 0,
                     automationEvery32Samples});
     list.push_back({"automation-independent-of-block-cuts",
