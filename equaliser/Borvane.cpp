@@ -148,14 +148,14 @@ struct Borvane::Lane {
     __m128d s2;  // (left, right) w[n-2]
 };
 
-// Every band at rest: the block runs as a pipeline. In step t band b filters
+// Every band at rest: the prepared input runs through a pipeline. In step t band b filters
 // sample t - b, taking what band b - 1 produced in step t - 1, so the bands'
 // recursions are independent within a step and the processor overlaps them,
 // while every value sees the same operations in the same order as sample by
 // sample.
 template <int N>
-void Borvane::runAtRest(Lane* lanes, Smoother& smoother, const float* in0, const float* in1,
-                          float* out0, float* out1, int32_t frames)
+void Borvane::runAtRest(Lane* lanes, Smoother& smoother, const double* x, const double* noise,
+                        float* out0, float* out1, int32_t frames)
 {
     static_assert(N >= 1, "at least one band");
     constexpr int depth = N - 1;
@@ -169,23 +169,15 @@ void Borvane::runAtRest(Lane* lanes, Smoother& smoother, const float* in0, const
         carry[b] = _mm_setzero_pd();
     }
     Smoother local = smoother;  // in registers for the loop
-    uint32_t inputNoise = local.noiseState;
-    uint32_t outputNoise = local.noiseState;
 
     // Band b on sample t - b; the last band's result goes out. Forced inline:
     // the step loop below must become straight code.
     auto band = [&](int b, int32_t t) __attribute__((always_inline)) {
-        __m128d x;
-        if (b == 0) {
-            x = offsetInput(in0, in1, t, nextNoise(inputNoise));
-        } else {
-            x = carry[b - 1];
-        }
-        const __m128d y = filter(c[b], x, s1[b], s2[b]);
+        const __m128d in = b == 0 ? _mm_loadu_pd(x + 2 * t) : carry[b - 1];
+        const __m128d y = filter(c[b], in, s1[b], s2[b]);
         if (b == N - 1) {
             const int32_t i = t - depth;
-            store(_mm_mul_pd(y, _mm_set1_pd(local.next(nextNoise(outputNoise)))), out0 + i,
-                  out1 + i);
+            store(_mm_mul_pd(y, _mm_set1_pd(local.next(noise[i]))), out0 + i, out1 + i);
         } else {
             carry[b] = y;
         }
@@ -214,22 +206,31 @@ void Borvane::runAtRest(Lane* lanes, Smoother& smoother, const float* in0, const
         lanes[b].s1 = s1[b];
         lanes[b].s2 = s2[b];
     }
-    local.noiseState = inputNoise;
     smoother = local;
+}
+
+// The input with the noise offset, and the offsets themselves, for up to
+// scratchFrames frames.
+void Borvane::prepareInput(Smoother& smoother, const float* in0, const float* in1,
+                           int32_t frames)
+{
+    uint32_t state = smoother.noiseState;
+    for (int32_t i = 0; i < frames; ++i) {
+        const double n = nextNoise(state);
+        noiseScratch[i] = n;
+        _mm_storeu_pd(scratch + 2 * i, offsetInput(in0, in1, i, n));
+    }
+    smoother.noiseState = state;
 }
 
 // Some band glides: the block runs band by band through the scratch buffer.
 // A band's recursion then waits only on itself, and its glide work fills
 // the time. Each value sees the same operations in the same order as sample
 // by sample.
-void Borvane::runGliding(Lane* lanes, int count, Smoother& smoother, const float* in0,
-                         const float* in1, float* out0, float* out1, int32_t frames)
+void Borvane::runGliding(Lane* lanes, int count, Smoother& smoother, float* out0, float* out1,
+                         int32_t frames)
 {
     double* const x = scratch;
-    uint32_t noise = smoother.noiseState;
-    for (int32_t i = 0; i < frames; ++i)
-        _mm_storeu_pd(x + 2 * i, offsetInput(in0, in1, i, nextNoise(noise)));
-
     for (int b = 0; b < count; ++b) {
         Lane& lane = lanes[b];
         BiquadInterpolator& interpolator = lane.band->interpolator;
@@ -261,7 +262,7 @@ void Borvane::runGliding(Lane* lanes, int count, Smoother& smoother, const float
 
     Smoother local = smoother;
     for (int32_t i = 0; i < frames; ++i) {
-        const double gain = local.next(nextNoise(local.noiseState));
+        const double gain = local.next(noiseScratch[i]);
         store(_mm_mul_pd(_mm_loadu_pd(x + 2 * i), _mm_set1_pd(gain)), out0 + i, out1 + i);
     }
     smoother = local;
@@ -331,23 +332,23 @@ void Borvane::process(const float* const* inputs, float* const* outputs, int32_t
     const float* in1 = inputs[1];
     float* out0 = outputs[0];
     float* out1 = outputs[1];
-    using Run = void (*)(Lane*, Smoother&, const float*, const float*, float*, float*, int32_t);
+    using Run = void (*)(Lane*, Smoother&, const double*, const double*, float*, float*,
+                         int32_t);
     static constexpr Run atRest[] = {runAtRest<1>, runAtRest<2>, runAtRest<3>, runAtRest<4>,
                                      runAtRest<5>};
     if (count == 0) {
         runWithoutBands(smoother, in0, in1, out0, out1, sampleFrames);
     } else {
         for (int32_t done = 0; done < sampleFrames;) {
+            const int32_t frames = std::min(scratchFrames, sampleFrames - done);
+            prepareInput(smoother, in0 + done, in1 + done, frames);
             bool gliding = false;
             for (int b = 0; b < count; ++b)
                 gliding = gliding || lanes[b].band->interpolator.getRemaining() > 0;
-            const int32_t frames =
-                gliding ? std::min(scratchFrames, sampleFrames - done) : sampleFrames - done;
             if (gliding)
-                runGliding(lanes, count, smoother, in0 + done, in1 + done, out0 + done,
-                           out1 + done, frames);
+                runGliding(lanes, count, smoother, out0 + done, out1 + done, frames);
             else
-                atRest[count - 1](lanes, smoother, in0 + done, in1 + done, out0 + done,
+                atRest[count - 1](lanes, smoother, scratch, noiseScratch, out0 + done,
                                   out1 + done, frames);
             done += frames;
         }

@@ -55,11 +55,12 @@ private:
             return gain;
         }
     };
+    void prepareInput(Smoother& smoother, const float* in0, const float* in1, int32_t frames);
     template <int N>
-    static void runAtRest(Lane* lanes, Smoother& smoother, const float* in0, const float* in1,
-                            float* out0, float* out1, int32_t frames);
-    void runGliding(Lane* lanes, int count, Smoother& smoother, const float* in0,
-                    const float* in1, float* out0, float* out1, int32_t frames);
+    static void runAtRest(Lane* lanes, Smoother& smoother, const double* x, const double* noise,
+                          float* out0, float* out1, int32_t frames);
+    void runGliding(Lane* lanes, int count, Smoother& smoother, float* out0, float* out1,
+                    int32_t frames);
     static void runWithoutBands(Smoother& smoother, const float* in0, const float* in1,
                                 float* out0, float* out1, int32_t frames);
 
@@ -68,7 +69,9 @@ private:
     std::array<std::unique_ptr<PeakingSection>, numSections> sections;
     uint32_t noiseState = 0;
 
-    // Interleaved left/right values while some band glides.
+    // Up to scratchFrames frames of interleaved left/right values, and their
+    // noise offsets.
     static constexpr int32_t scratchFrames = 256;
     alignas(16) double scratch[2 * scratchFrames];
+    double noiseScratch[scratchFrames];
 };
