@@ -1,9 +1,12 @@
 // Runs the host scenarios against a built plug-in library:
 //   borvane_validate LIBRARY [--quick] [--tag TAG]... [--skip TAG]... [--only NAME]... [--list]
+//   borvane_validate LIBRARY --digest
 // TAG is threads, editor or long. --tag runs only scenarios with one of the
 // tags given, --skip leaves out those with any of them. Prints each failure
 // and ends with "N passed, N failed"; the exit status is 1 when one failed,
 // 2 when the library could not be loaded or the arguments are wrong.
+// --digest prints a digest of what the library computes for fixed input
+// instead, to compare builds for different platforms.
 #include "tests/reliability/Scenario.h"
 
 #include <chrono>
@@ -31,6 +34,8 @@ bool Context::expect(bool ok, const char* format, ...)
     return false;
 }
 
+void printDigest(const PluginLibrary& library);
+
 namespace {
 
 bool parseTag(const char* text, unsigned& tag)
@@ -49,7 +54,8 @@ bool parseTag(const char* text, unsigned& tag)
 int usage()
 {
     std::fprintf(stderr, "usage: borvane_validate LIBRARY [--quick] [--tag threads|editor|long]... "
-                         "[--skip threads|editor|long]... [--only SCENARIO]... [--list]\n");
+                         "[--skip threads|editor|long]... [--only SCENARIO]... [--list]\n"
+                         "       borvane_validate LIBRARY --digest\n");
     return 2;
 }
 
@@ -60,6 +66,7 @@ int main(int argc, char** argv)
     std::string path;
     bool quick = false;
     bool list = false;
+    bool digest = false;
     unsigned wanted = 0;
     unsigned skipped = 0;
     std::vector<std::string> only;
@@ -70,6 +77,8 @@ int main(int argc, char** argv)
             quick = true;
         else if (arg == "--list")
             list = true;
+        else if (arg == "--digest")
+            digest = true;
         else if ((arg == "--tag" || arg == "--skip") && i + 1 < argc && parseTag(argv[i + 1], tag)) {
             (arg == "--tag" ? wanted : skipped) |= tag;
             ++i;
@@ -100,6 +109,16 @@ int main(int argc, char** argv)
     }
     if (path.empty())
         return usage();
+    if (digest) {
+        try {
+            PluginLibrary library(path);
+            printDigest(library);
+            return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "borvane_validate: %s\n", e.what());
+            return 2;
+        }
+    }
     if (selected.empty()) {
         std::fprintf(stderr, "no scenario selected\n");
         return 2;
