@@ -105,7 +105,7 @@ void editorWhileAudioAndAutomationRun(Context& context)
     setBusyParameters(instance);
     if (!hasEditor(context, instance))
         return;
-    const int openings = context.quick ? 30 : 200;
+    const int openings = context.quick ? 100 : 1000;
     std::atomic<bool> running{true};
     runOnThreads(3, [&](int thread) {
         if (thread == 0) {
