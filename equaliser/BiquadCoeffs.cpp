@@ -20,6 +20,12 @@ double toFloat(double x) { return static_cast<float>(x); }
 // Kestro A's) every section a band can ask for is stable at 8 to 384 kHz.
 constexpr double orfanidisMaxFrequency = static_cast<double>(0.49f);
 constexpr double orfanidisMaxBandwidth = static_cast<double>(0.49f);
+
+// Kestro B matches the prototype at a quarter of the sample rate. With the
+// centre there the match is 0 / 0, and within about 1e-5 of it (as a fraction
+// of the Nyquist frequency) the terms cancel to noise. A centre closer than
+// this is designed at this distance, 2.2 Hz at 44.1 kHz.
+constexpr double kestroBQuarterGap = 1e-4;
 }  // namespace
 
 void BiquadCoeffs::setPeaking(double frequency, double octaves, double gain, PeakingType type)
@@ -95,6 +101,8 @@ void BiquadCoeffs::designKestroB(double G0, double fL, double GB, double f0, dou
         x0 = 0.99;
     if (xL > 0.98)
         xL = 0.98;
+    if (std::fabs(x0 - 0.5) < kestroBQuarterGap)
+        x0 = x0 > 0.5 ? 0.5 + kestroBQuarterGap : 0.5 - kestroBQuarterGap;
 
     const double G0s = G0 * G0, GBs = GB * GB, Gs = G * G;
     const double x02 = x0 * x0, xL2 = xL * xL;

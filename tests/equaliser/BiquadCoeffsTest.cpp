@@ -182,6 +182,29 @@ TEST(BiquadCoeffs, CentreAndBandwidthAreLimitedBelowNyquist)
     }
 }
 
+TEST(BiquadCoeffs, KestroBAtAQuarterOfTheRateStaysFinite)
+{
+    // Its quarter-rate match is 0 / 0 there, and just beside it the terms
+    // cancel to noise: 11025 Hz at 44.1 kHz gave NaN coefficients.
+    for (double G : {8.0, 0.125, 1.0, 2.0}) {
+        for (double Q : {0.0625, 1.0, 32.0}) {
+            const BiquadCoeffs away = peaking(0.25 - 2e-4, Q, G, Type::KestroB);
+            for (double offset : {0.0, -1e-12, 1e-12, -1e-9, 1e-9, -1e-7, 1e-7, -1e-5, 1e-5}) {
+                SCOPED_TRACE(testing::Message() << "gain " << G << ", Q " << Q << ", centre 0.25 + "
+                                                << offset);
+                const BiquadCoeffs c = peaking(0.25 + offset, Q, G, Type::KestroB);
+                EXPECT_NEAR(c.b0, away.b0, 0.01 * away.b0);
+                EXPECT_NEAR(c.feedback1, away.feedback1, 0.01);
+                EXPECT_NEAR(c.feedback2, away.feedback2, 0.01);
+                EXPECT_NEAR(c.feedforward1, away.feedforward1, 0.01);
+                EXPECT_NEAR(c.feedforward2, away.feedforward2, 0.01);
+                const double designed = G == 1.0 ? static_cast<double>(0.999f) : G;
+                EXPECT_NEAR(dB(magnitude(c, 0.25)), dB(designed), 0.01);
+            }
+        }
+    }
+}
+
 TEST(BiquadCoeffs, OrfanidisWithTheBandEdgeOnNyquistStaysFinite)
 {
     // Centre 0.25, bandwidth 0.375: the prototype's upper edge is exactly at

@@ -27,4 +27,4 @@ uint64_t hashDesignSweep();
 
 // The hashes that every build, native or Windows, must produce.
 constexpr uint64_t goldenHash = 0x6b53f4772037fcfaull;
-constexpr uint64_t designSweepHash = 0x39dd3b791253450aull;
+constexpr uint64_t designSweepHash = 0x8b482cec47a6c4c4ull;

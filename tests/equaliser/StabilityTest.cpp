@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "equaliser/BiquadInterpolator.h"
 #include "equaliser/PeakingSection.h"
@@ -46,10 +47,16 @@ void configure(PeakingSection& band, double sampleRate, double centre, double Q,
 TEST(Stability, EveryBandSettingIsStableAtEveryRate)
 {
     const double rates[] = {8000, 22050, 44100, 48000, 96000, 192000, 384000};
-    const double centres[] = {20, 20000, 1000, 3900, 5500, 11000, 15000};
     const double Qs[] = {0.0625, 32, 0.7};
     const double gains[] = {0.125, 8, 0.999, 1.0011};
     for (double sr : rates) {
+        // The extremes, a few between, and the fractions of the rate where
+        // the designs' matching points coincide.
+        std::vector<double> centres = {20, 20000, 1000, 3900, 5500, 11000, 15000};
+        for (double fraction : {0.5, 0.25, 1.0 / 3.0, 0.125}) {
+            if (sr * fraction <= 20000)
+                centres.push_back(sr * fraction);
+        }
         for (double centre : centres) {
             for (double Q : Qs) {
                 for (double gain : gains) {
