@@ -21,7 +21,6 @@
 enum ScenarioTag : unsigned {
     tagThreads = 1u << 0, // several host threads at once
     tagEditor = 1u << 1,  // needs a display
-    tagLong = 1u << 2,    // takes long under emulation
 };
 
 class Context {

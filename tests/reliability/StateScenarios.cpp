@@ -531,7 +531,7 @@ void addStateScenarios(std::vector<Scenario>& list)
     list.push_back({"automation-independent-of-block-cuts",
                     "changes at the same samples give the same output whatever the blocks between them", 0,
                     automationIndependentOfBlockCuts});
-    list.push_back({"automation-every-sample", "every parameter at a random value every sample", tagLong,
+    list.push_back({"automation-every-sample", "every parameter at a random value every sample", 0,
                     automationEverySample});
     list.push_back({"program-switches-mid-stream",
                     "reselecting the program between blocks keeps every edit to six digits", 0,

@@ -1,7 +1,7 @@
 // Runs the host scenarios against a built plug-in library:
 //   borvane_validate LIBRARY [--quick] [--tag TAG]... [--skip TAG]... [--only NAME]... [--list]
 //   borvane_validate LIBRARY --digest
-// TAG is threads, editor or long. --tag runs only scenarios with one of the
+// TAG is threads or editor. --tag runs only scenarios with one of the
 // tags given, --skip leaves out those with any of them. Prints each failure
 // and ends with "N passed, N failed"; the exit status is 1 when one failed,
 // 2 when the library could not be loaded or the arguments are wrong.
@@ -44,8 +44,6 @@ bool parseTag(const char* text, unsigned& tag)
         tag = tagThreads;
     else if (std::strcmp(text, "editor") == 0)
         tag = tagEditor;
-    else if (std::strcmp(text, "long") == 0)
-        tag = tagLong;
     else
         return false;
     return true;
@@ -53,8 +51,8 @@ bool parseTag(const char* text, unsigned& tag)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: borvane_validate LIBRARY [--quick] [--tag threads|editor|long]... "
-                         "[--skip threads|editor|long]... [--only SCENARIO]... [--list]\n"
+    std::fprintf(stderr, "usage: borvane_validate LIBRARY [--quick] [--tag threads|editor]... "
+                         "[--skip threads|editor]... [--only SCENARIO]... [--list]\n"
                          "       borvane_validate LIBRARY --digest\n");
     return 2;
 }
