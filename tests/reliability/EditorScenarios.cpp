@@ -46,13 +46,13 @@ bool openAndClose(Context& context, const Instance& instance, HostWindow& parent
         instance.dispatch(effEditIdle);
         parent.pump();
     }
-    const int open = parent.childCount();
+    const int open = parent.settledChildCount(1);
     instance.dispatch(effEditClose);
     if (!context.expect(open == 1, "opening %d: %d child windows while open", opening, open))
         return false;
     if (!parentPerOpening)
-        return context.expect(parent.childCount() == 0, "opening %d: the editor's window stayed after closing",
-                              opening);
+        return context.expect(parent.settledChildCount(0) == 0,
+                              "opening %d: the editor's window stayed after closing", opening);
     return true;
 }
 
@@ -95,7 +95,7 @@ void closedWithEditorOpen(Context& context)
         }
     } // effClose without effEditClose
     if (!parentPerOpening)
-        context.expect(parent.childCount() == 0, "the editor's window outlived its instance");
+        context.expect(parent.settledChildCount(0) == 0, "the editor's window outlived its instance");
 }
 
 void editorWhileAudioAndAutomationRun(Context& context)
@@ -202,13 +202,13 @@ void editorCallsOutOfOrder(Context& context)
     idle(instance, parent, 2);
     instance.dispatch(effEditOpen, 0, 0, parent.parentHandle()); // open again without closing
     idle(instance, parent, 2);
-    context.expect(parent.childCount() <= 1 || parentPerOpening, "%d editor windows after opening twice",
-                   parent.childCount());
+    const int windows = parent.settledChildCount(1);
+    context.expect(windows <= 1 || parentPerOpening, "%d editor windows after opening twice", windows);
     instance.dispatch(effEditClose);
     instance.dispatch(effEditClose);
     idle(instance, parent, 2);
     if (!parentPerOpening)
-        context.expect(parent.childCount() == 0, "an editor window stayed after closing");
+        context.expect(parent.settledChildCount(0) == 0, "an editor window stayed after closing");
     checkRect(context, instance);
 }
 

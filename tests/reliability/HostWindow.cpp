@@ -3,6 +3,18 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "tests/reliability/Threads.h"
+
+int HostWindow::settledChildCount(int expected) const
+{
+    int count = childCount();
+    for (int attempt = 0; attempt < 100 && count != expected; ++attempt) {
+        sleepMilliseconds(10);
+        count = childCount();
+    }
+    return count;
+}
+
 #if defined(_WIN32)
 #include <windows.h>
 

@@ -16,6 +16,9 @@ public:
     void* parentHandle() const;
     // Windows directly inside the parent, as the window system sees them.
     int childCount() const;
+    // The count once it is the one expected, or after a second: on X11 the
+    // editor's own connection may reach the server after ours.
+    int settledChildCount(int expected) const;
     // Handles the host's own pending window events.
     void pump();
 
