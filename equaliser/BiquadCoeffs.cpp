@@ -21,6 +21,11 @@ double toFloat(double x) { return static_cast<float>(x); }
 constexpr double orfanidisMaxFrequency = static_cast<double>(0.49f);
 constexpr double orfanidisMaxBandwidth = static_cast<double>(0.49f);
 
+// Single-precision coefficients cannot hold a lower centre: above 384 kHz a
+// 20 Hz band would get a pole on z = 1. Below this the section is designed as
+// a 20 Hz band at 384 kHz is.
+constexpr double minimumFrequency = 20.0 / 384000.0;
+
 // Kestro B matches the prototype at a quarter of the sample rate. With the
 // centre there the match is 0 / 0, and within about 1e-5 of it (as a fraction
 // of the Nyquist frequency) the terms cancel to noise. A centre closer than
@@ -33,6 +38,8 @@ void BiquadCoeffs::setPeaking(double frequency, double octaves, double gain, Pea
     // A unity gain would divide by zero in every design: design a slight cut.
     if (std::fabs(gain - 1.0) < static_cast<double>(0.001f))
         gain = static_cast<double>(0.999f);
+    if (frequency < minimumFrequency)
+        frequency = minimumFrequency;
     const double edgeGain = std::sqrt(toFloat(gain));
     const double halfOctaves = toFloat(octaves / 2.0);
 

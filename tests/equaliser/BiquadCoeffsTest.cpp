@@ -182,6 +182,19 @@ TEST(BiquadCoeffs, CentreAndBandwidthAreLimitedBelowNyquist)
     }
 }
 
+TEST(BiquadCoeffs, CentresBelowTwentyHertzAt384kHzAreDesignedThere)
+{
+    const double lowest = 20.0 / 384000.0;
+    for (Type type : allTypes) {
+        for (double Q : {0.0625, 1.0, 32.0}) {
+            const BiquadCoeffs limit = peaking(lowest, Q, 0.125, type);
+            EXPECT_TRUE(sameBits(peaking(20.0 / 768000.0, Q, 0.125, type), limit));
+            EXPECT_TRUE(sameBits(peaking(1e-7, Q, 0.125, type), limit));
+            EXPECT_FALSE(sameBits(peaking(lowest * 1.01, Q, 0.125, type), limit));
+        }
+    }
+}
+
 TEST(BiquadCoeffs, KestroBAtAQuarterOfTheRateStaysFinite)
 {
     // Its quarter-rate match is 0 / 0 there, and just beside it the terms

@@ -46,13 +46,14 @@ void configure(PeakingSection& band, double sampleRate, double centre, double Q,
 
 TEST(Stability, EveryBandSettingIsStableAtEveryRate)
 {
-    const double rates[] = {8000, 22050, 44100, 48000, 96000, 192000, 384000};
+    // Hosts may go beyond 384 kHz; the sample rate parameter allows 1 MHz.
+    const double rates[] = {8000, 22050, 44100, 48000, 96000, 192000, 384000, 768000, 1000000};
     const double Qs[] = {0.0625, 32, 0.7};
     const double gains[] = {0.125, 8, 0.999, 1.0011};
     for (double sr : rates) {
         // The extremes, a few between, and the fractions of the rate where
         // the designs' matching points coincide.
-        std::vector<double> centres = {20, 20000, 1000, 3900, 5500, 11000, 15000};
+        std::vector<double> centres = {20, 25, 30, 20000, 1000, 3900, 5500, 11000, 15000};
         for (double fraction : {0.5, 0.25, 1.0 / 3.0, 0.125}) {
             if (sr * fraction <= 20000)
                 centres.push_back(sr * fraction);
