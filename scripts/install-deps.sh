@@ -27,3 +27,8 @@ apt-get install -y -q --no-install-recommends \
   wine wine32:i386 wine64 \
   xvfb xauth x11-utils locales \
   ardour
+
+# A decimal-comma locale for the tests that prove our texts ignore it.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "install-deps.sh: could not generate de_DE.UTF-8" >&2
+fi

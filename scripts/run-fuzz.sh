@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the chunk fuzzer with clang (libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build-fuzz and runs it for a bounded time,
-# 60 seconds unless given: scripts/run-fuzz.sh [SECONDS] [libFuzzer options...]
+# Builds the chunk fuzzer and the tool's preset-file fuzzer with clang
+# (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer) in build-fuzz
+# and runs each for a bounded time, 60 seconds unless given:
+# scripts/run-fuzz.sh [SECONDS] [libFuzzer options...]
 # Starts from real chunks written by borvane_chunk_seeds and from the inputs
 # that once failed (tests/fuzz/regressions); the corpus it
 # grows stays in build-fuzz/corpus for the next run. Fails on any crash,
@@ -16,8 +17,8 @@ dir="$root/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBORVANE_FUZZ=ON -DBORVANE_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
-  -DBORVANE_WINDOWS=OFF -DBORVANE_TOOLS=OFF -DBORVANE_BENCH=OFF
-cmake --build "$dir" -j "$jobs" --target borvane_chunk_fuzzer borvane_chunk_seeds
+  -DBORVANE_WINDOWS=OFF -DBORVANE_BENCH=OFF -DBORVANE_TOOLS=ON
+cmake --build "$dir" -j "$jobs" --target borvane_chunk_fuzzer borvane_chunk_seeds borvane_preset_fuzzer
 
 mkdir -p "$dir/corpus" "$dir/seeds" "$dir/artifacts"
 "$dir/tests/fuzz/borvane_chunk_seeds" "$dir/seeds"
@@ -25,3 +26,10 @@ mkdir -p "$dir/corpus" "$dir/seeds" "$dir/artifacts"
 ASAN_OPTIONS=detect_leaks=1 "$dir/tests/fuzz/borvane_chunk_fuzzer" \
   -max_total_time="$seconds" -timeout=10 -max_len=16384 -print_final_stats=1 \
   -artifact_prefix="$dir/artifacts/" "$@" "$dir/corpus" "$dir/seeds" "$root/tests/fuzz/regressions"
+
+# The same real chunks seed the tool's preset loader, which also reads
+# .fxp/.fxb files; its corpus stays apart.
+mkdir -p "$dir/preset-corpus"
+ASAN_OPTIONS=detect_leaks=1 "$dir/tests/tools/borvane_preset_fuzzer" \
+  -max_total_time="$seconds" -timeout=10 -max_len=16384 -print_final_stats=1 \
+  -artifact_prefix="$dir/artifacts/" "$@" "$dir/preset-corpus" "$dir/seeds"

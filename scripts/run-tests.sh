@@ -23,3 +23,6 @@ echo "== ThreadSanitizer"
 configure_and_build "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DBORVANE_SANITIZE=thread -DBORVANE_WINDOWS=OFF -DBORVANE_BENCH=OFF -DBORVANE_TOOLS=OFF
 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads
+
+echo "== Fuzzers (${BORVANE_FUZZ_SECONDS:-60} s each)"
+"$root/scripts/run-fuzz.sh" "${BORVANE_FUZZ_SECONDS:-60}"
