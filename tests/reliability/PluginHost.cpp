@@ -3,58 +3,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
-PluginLibrary::PluginLibrary(const std::string& path) : path(path)
-{
-#if defined(_WIN32)
-    HMODULE module = LoadLibraryA(path.c_str());
-    if (!module)
-        throw std::runtime_error("cannot load " + path + " (error " + std::to_string(GetLastError()) + ")");
-    handle = module;
-    auto find = [module](const char* name) {
-        return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    };
-#else
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* error = dlerror();
-        throw std::runtime_error("cannot load " + path + ": " + (error ? error : "unknown error"));
-    }
-    void* module = handle;
-    auto find = [module](const char* name) { return reinterpret_cast<Entry>(dlsym(module, name)); };
-#endif
-    // Newer hosts look for VSTPluginMain first, older ones for main.
-    entry = find("VSTPluginMain");
-    if (!entry)
-        entry = find("main");
-    if (!entry) {
-        release();
-        throw std::runtime_error(path + " exports neither VSTPluginMain nor main");
-    }
-}
-
-PluginLibrary::~PluginLibrary()
-{
-    release();
-}
-
-void PluginLibrary::release()
-{
-    if (!handle)
-        return;
-#if defined(_WIN32)
-    FreeLibrary(static_cast<HMODULE>(handle));
-#else
-    dlclose(handle);
-#endif
-    handle = nullptr;
-}
-
 VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/,
                                    void* /*ptr*/, float opt)
 {

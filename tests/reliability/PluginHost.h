@@ -3,30 +3,11 @@
 // and drives one instance per Instance object.
 #pragma once
 
+#include "tests/reliability/PluginLibrary.h"
 #include "vst/VstAbi.h"
 
 #include <atomic>
 #include <string>
-
-class PluginLibrary {
-public:
-    // Throws std::runtime_error when the library or its entry is missing.
-    explicit PluginLibrary(const std::string& path);
-    ~PluginLibrary();
-    PluginLibrary(const PluginLibrary&) = delete;
-    PluginLibrary& operator=(const PluginLibrary&) = delete;
-
-    using Entry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
-    Entry getEntry() const { return entry; }
-    const std::string& getPath() const { return path; }
-
-private:
-    void release();
-
-    std::string path;
-    void* handle = nullptr;
-    Entry entry = nullptr;
-};
 
 // What the host tells the plug-in and what it has heard from it. Reached by
 // the host callback through the record's user field.

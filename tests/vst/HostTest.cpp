@@ -5,6 +5,7 @@
 //   hosttest LIBRARY [DUMP]      run every scenario; write the fixed
 //                                scenario's output samples to DUMP
 //   hosttest --compare DUMP...   compare dumps sample by sample
+#include "tests/reliability/PluginLibrary.h"
 #include "vst/VstAbi.h"
 
 #include <algorithm>
@@ -15,15 +16,11 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
 
 namespace {
 
@@ -82,58 +79,14 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPt
     }
 }
 
-using EntryPoint = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+using EntryPoint = PluginLibrary::Entry;
 
-class Library {
-public:
-    explicit Library(const char* path)
-    {
-#if defined(_WIN32)
-        handle = LoadLibraryA(path);
-#else
-        handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-#endif
-    }
-    ~Library()
-    {
-        if (!handle)
-            return;
-#if defined(_WIN32)
-        FreeLibrary(static_cast<HMODULE>(handle));
-#else
-        dlclose(handle);
-#endif
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    bool loaded() const { return handle != nullptr; }
-    EntryPoint find(const char* name) const
-    {
-#if defined(_WIN32)
-        return reinterpret_cast<EntryPoint>(
-            reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name)));
-#else
-        return reinterpret_cast<EntryPoint>(dlsym(handle, name));
-#endif
-    }
-    // As newer hosts do: VSTPluginMain first, then main.
-    EntryPoint entry() const
-    {
-        EntryPoint e = find("VSTPluginMain");
-        return e ? e : find("main");
-    }
-
-private:
-    void* handle = nullptr;
-};
-
-const Library* library = nullptr;
+const PluginLibrary* library = nullptr;
 
 // One plug-in instance, closed on destruction.
 class Instance {
 public:
-    Instance() : effect(library->entry()(hostCallback))
+    Instance() : effect(library->getEntry()(hostCallback))
     {
         if (effect) {
             dispatch(effOpen);
@@ -570,7 +523,7 @@ void openCases()
         CHECK(same);
     }
     {
-        AEffect* e = library->entry()(hostCallback);
+        AEffect* e = library->getEntry()(hostCallback);
         CHECK(e != nullptr);
         if (e) {
             Signal s(2000);
@@ -775,12 +728,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: hosttest LIBRARY [DUMP]\n       hosttest --compare DUMP...\n");
         return 2;
     }
-    const Library plugin(argv[1]);
-    if (!plugin.loaded() || !plugin.entry()) {
-        std::printf("FAILED: cannot load %s or find its entry point\n", argv[1]);
+    std::unique_ptr<const PluginLibrary> plugin;
+    try {
+        plugin = std::make_unique<const PluginLibrary>(argv[1]);
+    } catch (const std::exception& e) {
+        std::printf("FAILED: %s\n", e.what());
         return 1;
     }
-    library = &plugin;
+    library = plugin.get();
 
     const struct {
         const char* name;
