@@ -3,6 +3,7 @@
 // and driven with the real pointer (XTest).
 #include "tests/editor/EditorMirror.h"
 #include "tests/editor/PrivateDisplay.h"
+#include "tests/reliability/PluginLibrary.h"
 #include "vst/VstAbi.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,6 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 in
     return 0;
 }
 
-using Entry = AEffect* (*)(audioMasterCallback);
-
 ::testing::Environment* const privateDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplay);
 
 constexpr int parentX = 100;
@@ -56,9 +55,8 @@ protected:
         if (!XTestQueryExtension(display, &event, &error, &major, &minor))
             GTEST_SKIP() << "no XTest extension";
 
-        library = dlopen(BORVANE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        const auto entry = reinterpret_cast<Entry>(dlsym(library, "VSTPluginMain"));
+        library = std::make_unique<PluginLibrary>(BORVANE_PLUGIN_PATH);
+        const PluginLibrary::Entry entry = library->find("VSTPluginMain");
         ASSERT_NE(entry, nullptr);
         effect = entry(hostCallback);
         ASSERT_NE(effect, nullptr);
@@ -82,8 +80,7 @@ protected:
     {
         if (effect)
             dispatch(effClose);
-        if (library)
-            dlclose(library);
+        library.reset();
         if (display) {
             if (parent)
                 XDestroyWindow(display, parent);
@@ -184,7 +181,7 @@ protected:
     }
 
     Display* display = nullptr;
-    void* library = nullptr;
+    std::unique_ptr<PluginLibrary> library;
     AEffect* effect = nullptr;
     Window parent = 0;
     HostLog log;

@@ -6,9 +6,8 @@
 #include "tools/FxFile.h"
 #include "tools/ParameterSetting.h"
 #include "tools/PresetFile.h"
+#include "tests/reliability/PluginLibrary.h"
 #include "vst/VstAbi.h"
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -20,13 +19,10 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPt
 class LoadedPlugin
 {
 public:
-    LoadedPlugin()
+    // Throws std::runtime_error when the library cannot be loaded.
+    LoadedPlugin() : library(BORVANE5_LIBRARY)
     {
-        library = ::dlopen(BORVANE5_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return;
-        using Entry = AEffect* (*)(audioMasterCallback);
-        auto entry = reinterpret_cast<Entry>(::dlsym(library, "VSTPluginMain"));
+        const PluginLibrary::Entry entry = library.find("VSTPluginMain");
         effect = entry ? entry(hostCallback) : nullptr;
         if (effect)
             call(effOpen);
@@ -35,8 +31,6 @@ public:
     {
         if (effect)
             call(effClose);
-        if (library)
-            ::dlclose(library);
     }
     VstIntPtr call(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
     {
@@ -53,7 +47,7 @@ public:
         return preset.values;
     }
 
-    void* library = nullptr;
+    PluginLibrary library;
     AEffect* effect = nullptr;
 };
 
@@ -66,7 +60,7 @@ class HostExchangeTest : public TempDirTest
 TEST_F(HostExchangeTest, PluginLoadsTheToolsFilesAndTheToolLoadsThePlugins)
 {
     LoadedPlugin host;
-    ASSERT_NE(host.effect, nullptr) << ::dlerror();
+    ASSERT_NE(host.effect, nullptr);
 
     Borvane tool;
     for (const char* s : {"masterGain=-4dB", "A:centerFreq=90", "B:type=Orfanidis", "C:bypass=on", "E:Q=5"})
