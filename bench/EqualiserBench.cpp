@@ -12,6 +12,7 @@
 #include "equaliser/BiquadCoeffs.h"
 #include "equaliser/Borvane.h"
 #include "equaliser/FilterHelpers.h"
+#include "tests/equaliser/GoldenScenario.h"
 
 namespace {
 
@@ -35,24 +36,6 @@ struct Stereo {
         channels[1] = right.data();
     }
 };
-
-void setBand(Borvane& p, int index, double centre, double gain, double Q, Type type)
-{
-    PeakingSection& s = p.getSection(index);
-    s.centerFreq.setValue(centre);
-    s.peakingGain.setValue(gain);
-    s.Q.setValue(Q);
-    s.type.setValue(type);
-}
-
-void setAllBands(Borvane& p)
-{
-    setBand(p, 0, 80, 2.0, 0.7, Type::KestroA);
-    setBand(p, 1, 400, 0.5, 2.0, Type::KestroB);
-    setBand(p, 2, 2000, 3.0, 1.0, Type::Orfanidis);
-    setBand(p, 3, 6000, 0.7, 4.0, Type::KestroA);
-    setBand(p, 4, 12000, 1.5, 0.5, Type::KestroB);
-}
 
 // The machine is shared: the fastest of several repetitions is the figure
 // least disturbed by others.
