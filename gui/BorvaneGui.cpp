@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,7 +61,28 @@ int64_t square(int64_t v)
     return v * v;
 }
 
+// A curve through its rows at columns 0..width: each segment is an
+// anti-aliased span in the column on its left, steep ones drawn fainter.
+void drawCurve(PixelImage& image, const std::vector<double>& rows, uint32_t colour)
+{
+    for (size_t x = 1; x < rows.size(); ++x) {
+        const double previousY = rows[x - 1];
+        const double y = rows[x];
+        const double dy = y - previousY;
+        const float intensity = 1.0f / std::sqrt(static_cast<float>(1.0 + dy * dy));
+        image.addVerticalSpan(static_cast<int32_t>(x) - 1, static_cast<float>(std::min(previousY, y) - 0.5),
+                              static_cast<float>(std::max(previousY, y) + 0.5), colour, intensity);
+    }
+}
+
 } // namespace
+
+// The whole equaliser's curve (bands not bypassed, no master gain) and each
+// band's own.
+struct BorvaneGui::Curves {
+    std::vector<double> total;
+    std::array<std::vector<double>, Borvane::numSections> bands;
+};
 
 BorvaneGui::BorvaneGui(Borvane& plugin) : plugin(&plugin)
 {
@@ -157,15 +179,17 @@ void BorvaneGui::draw(PixelImage& image)
 {
     const int w = image.getWidth();
     const int h = image.getHeight();
+    Curves curves;
+    computeCurves(w, h, curves);
     image.fill(0x000000);
     drawGrid(image);
-    drawResponse(image, -1, totalCurveColour);
+    drawCurve(image, curves.total, totalCurveColour);
     for (int i = 0; i < Borvane::numSections; ++i) {
         const PeakingSection& band = plugin->getSection(i);
         const bool bypassed = band.bypass.getValue();
         const uint32_t unit = bandUnitColours[i];
 
-        drawResponse(image, i, unit * (bypassed ? bypassedCurveFactor : curveFactor));
+        drawCurve(image, curves.bands[i], unit * (bypassed ? bypassedCurveFactor : curveFactor));
 
         const uint32_t handleColour = unit * (bypassed ? bypassedHandleFactor : handleFactor);
         const int offset = handleSize / 2;
@@ -199,39 +223,32 @@ void BorvaneGui::drawGrid(PixelImage& image) const
             image.addVerticalLine(toPixel(xFromFrequency(decade * multiple, w)), 0, h, gridColour);
 }
 
-void BorvaneGui::drawResponse(PixelImage& image, int band, uint32_t colour) const
+void BorvaneGui::computeCurves(int width, int height, Curves& curves) const
 {
-    const int w = image.getWidth();
-    const int h = image.getHeight();
+    const auto toRow = [this, height](std::pair<double, double> response) {
+        const double gainDb = 10.0 * std::log10(response.first * response.first + response.second * response.second);
+        return yFromGainDb(gainDb, height);
+    };
+    const size_t columns = static_cast<size_t>(width) + 1;
+    curves.total.resize(columns);
+    for (std::vector<double>& rows : curves.bands)
+        rows.resize(columns);
     const double k = 6.283184 / plugin->getSampleRate().getValue();
-    double previousY = 0.0;
-    for (int x = 0; x <= w; ++x) {
-        const double omega = frequencyFromX(x, w) * k;
+    for (int x = 0; x <= width; ++x) {
+        const double omega = frequencyFromX(x, width) * k;
         const double re = std::cos(omega);
         const double im = std::sin(omega);
-        std::pair<double, double> response{1.0, 0.0};
-        if (band >= 0) {
-            response = plugin->getSection(band).getTarget().response(re, im);
-        } else {
-            for (int i = 0; i < Borvane::numSections; ++i) {
-                const PeakingSection& section = plugin->getSection(i);
-                if (section.bypass.getValue())
-                    continue;
-                const auto r = section.getTarget().response(re, im);
-                response = {response.first * r.first - response.second * r.second,
-                            response.first * r.second + response.second * r.first};
-            }
+        std::pair<double, double> total{1.0, 0.0};
+        for (int i = 0; i < Borvane::numSections; ++i) {
+            const PeakingSection& section = plugin->getSection(i);
+            const auto r = section.getTarget().response(re, im);
+            curves.bands[i][static_cast<size_t>(x)] = toRow(r);
+            if (section.bypass.getValue())
+                continue;
+            total = {total.first * r.first - total.second * r.second,
+                     total.first * r.second + total.second * r.first};
         }
-        const double gainDb = 10.0 * std::log10(response.first * response.first + response.second * response.second);
-        const double y = yFromGainDb(gainDb, h);
-        if (x > 0) {
-            const double dy = y - previousY;
-            // Steep segments are drawn fainter.
-            const float intensity = 1.0f / std::sqrt(static_cast<float>(1.0 + dy * dy));
-            image.addVerticalSpan(x - 1, static_cast<float>(std::min(previousY, y) - 0.5),
-                                  static_cast<float>(std::max(previousY, y) + 0.5), colour, intensity);
-        }
-        previousY = y;
+        curves.total[static_cast<size_t>(x)] = toRow(total);
     }
 }
 

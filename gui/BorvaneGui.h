@@ -79,8 +79,10 @@ private:
     WidthHandles widthHandlePositions(const PeakingSection& band, int width, int height) const;
 
     void drawGrid(PixelImage& image) const;
-    // band: 0-4, or -1 for the whole equaliser (bands not bypassed, no master gain).
-    void drawResponse(PixelImage& image, int band, uint32_t colour) const;
+    // The row of each curve at every column, from one response per band and
+    // column.
+    struct Curves;
+    void computeCurves(int width, int height, Curves& curves) const;
 
     void dragGainHandle(int band, int width, int height, int x, int y);
     void dragWidthHandle(int band, int width, int height, int x, int y);
