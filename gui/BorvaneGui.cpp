@@ -215,7 +215,7 @@ void BorvaneGui::drawGrid(PixelImage& image) const
     // infinite height above the picture, where toPixel keeps it.
     const double masterDb = 20.0 * std::log10(plugin->masterGain.getValue());
     for (int g = -24; g <= 24; g += 6) {
-        const int row = toPixel((h - 1) * (((g - masterDb) - maxGainDb) / (minGainDb - maxGainDb)));
+        const int row = toPixel(yFromGainDb(g - masterDb, h));
         image.addHorizontalLine(0, row, w, g == 0 ? zeroDbLineColour : gridColour);
     }
     for (int decade = 10; decade <= 10000; decade *= 10)
