@@ -294,11 +294,7 @@ Borvane::Borvane()
     sampleRate.addValueListener(makeObjectListener<double>(this, &Borvane::sampleRateChanged));
 }
 
-Borvane::~Borvane()
-{
-    for (auto& section : sections)
-        section.reset();
-}
+Borvane::~Borvane() = default;
 
 void Borvane::sampleRateChanged(double newSampleRate)
 {
