@@ -230,6 +230,16 @@ void convertPixels(const PixelImage& image, XImage* target)
         }
 }
 
+// The image into the window, converted first where the window's pixels are
+// not ours.
+void showImage(MusicPluginGuiVstAdaptor::Platform& p, const PixelImage& image)
+{
+    if (!p.sharedPixels)
+        convertPixels(image, p.ximage);
+    XPutImage(p.display, p.window, p.gc, p.ximage, 0, 0, 0, 0, static_cast<unsigned>(image.getWidth()),
+              static_cast<unsigned>(image.getHeight()));
+}
+
 } // namespace
 
 void MusicPluginGuiVstAdaptor::idle()
@@ -249,12 +259,8 @@ void MusicPluginGuiVstAdaptor::idle()
         try {
             switch (event.type) {
             case Expose:
-                if (event.xexpose.window == p.window && event.xexpose.count == 0 && p.ximage) {
-                    if (!p.sharedPixels)
-                        convertPixels(image, p.ximage);
-                    XPutImage(p.display, p.window, p.gc, p.ximage, 0, 0, 0, 0, static_cast<unsigned>(image.getWidth()),
-                              static_cast<unsigned>(image.getHeight()));
-                }
+                if (event.xexpose.window == p.window && event.xexpose.count == 0 && p.ximage)
+                    showImage(p, image);
                 break;
             case ButtonPress:
                 if (event.xbutton.button == Button1) {
@@ -302,9 +308,6 @@ void MusicPluginGuiVstAdaptor::update()
     Platform& p = *platform;
     if (!p.display || !p.window || !p.ximage)
         return;
-    if (!p.sharedPixels)
-        convertPixels(image, p.ximage);
-    XPutImage(p.display, p.window, p.gc, p.ximage, 0, 0, 0, 0, static_cast<unsigned>(image.getWidth()),
-              static_cast<unsigned>(image.getHeight()));
+    showImage(p, image);
     XFlush(p.display);
 }
