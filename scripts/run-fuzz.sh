@@ -23,13 +23,17 @@ cmake --build "$dir" -j "$jobs" --target borvane_chunk_fuzzer borvane_chunk_seed
 mkdir -p "$dir/corpus" "$dir/seeds" "$dir/artifacts"
 "$dir/tests/fuzz/borvane_chunk_seeds" "$dir/seeds"
 
-ASAN_OPTIONS=detect_leaks=1 "$dir/tests/fuzz/borvane_chunk_fuzzer" \
-  -max_total_time="$seconds" -timeout=10 -max_len=16384 -print_final_stats=1 \
-  -artifact_prefix="$dir/artifacts/" "$@" "$dir/corpus" "$dir/seeds" "$root/tests/fuzz/regressions"
+options=("$@")
+run_fuzzer() { # fuzzer, corpus folders (the first one grows)
+  local fuzzer=$1; shift
+  ASAN_OPTIONS=detect_leaks=1 "$fuzzer" \
+    -max_total_time="$seconds" -timeout=10 -max_len=16384 -print_final_stats=1 \
+    -artifact_prefix="$dir/artifacts/" "${options[@]}" "$@"
+}
+
+run_fuzzer "$dir/tests/fuzz/borvane_chunk_fuzzer" "$dir/corpus" "$dir/seeds" "$root/tests/fuzz/regressions"
 
 # The same real chunks seed the tool's preset loader, which also reads
 # .fxp/.fxb files; its corpus stays apart.
 mkdir -p "$dir/preset-corpus"
-ASAN_OPTIONS=detect_leaks=1 "$dir/tests/tools/borvane_preset_fuzzer" \
-  -max_total_time="$seconds" -timeout=10 -max_len=16384 -print_final_stats=1 \
-  -artifact_prefix="$dir/artifacts/" "$@" "$dir/preset-corpus" "$dir/seeds"
+run_fuzzer "$dir/tests/tools/borvane_preset_fuzzer" "$dir/preset-corpus" "$dir/seeds"
