@@ -1,5 +1,6 @@
 #include "vst/MusicPluginVstAdaptor.h"
 
+#include "framework/BlockSlicer.h"
 #include "framework/MusicPlugin.h"
 #include "framework/PresetText.h"
 #include "vst/AEffEditor.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -33,17 +35,15 @@ constexpr size_t vendorTextLength = 63;
 } // namespace
 
 MusicPluginVstAdaptor::MusicPluginVstAdaptor(audioMasterCallback audioMaster, std::unique_ptr<MusicPlugin> plugin)
-    : AudioEffectX(audioMaster, 0, 0), plugin(std::move(plugin))
+    : AudioEffectX(audioMaster, 0, 0), plugin(std::move(plugin)), slice(*this->plugin)
 {
     MusicPlugin& p = *this->plugin;
     numParams = cEffect.numParams = p.getParameters().size();
     numPrograms = cEffect.numPrograms = static_cast<VstInt32>(p.getPresets().size());
     setNumInputs(p.getNumInputs());
     setNumOutputs(p.getNumOutputs());
-    inputPointers.assign(static_cast<size_t>(std::max(p.getNumInputs(), 0)), nullptr);
-    outputPointers.assign(static_cast<size_t>(std::max(p.getNumOutputs(), 0)), nullptr);
-    scratchBuffers.resize(outputPointers.size());
-    scratchPointers.assign(outputPointers.size(), nullptr);
+    scratchBuffers.resize(static_cast<size_t>(std::max(p.getNumOutputs(), 0)));
+    scratchPointers.assign(scratchBuffers.size(), nullptr);
     setUniqueID(p.getUniqueId());
     canMono(true);
     canProcessReplacing(true);
@@ -59,8 +59,6 @@ MusicPluginVstAdaptor::~MusicPluginVstAdaptor()
     MutexLock lock(mutex);
     scratchPointers.clear();
     scratchBuffers.clear();
-    inputPointers.clear();
-    outputPointers.clear();
     setEditor(nullptr);
     plugin.reset();
 }
@@ -89,14 +87,14 @@ void MusicPluginVstAdaptor::processReplacing(float** inputs, float** outputs, Vs
 
 bool MusicPluginVstAdaptor::channelsPresent(float** inputs, float** outputs) const
 {
-    if (!inputPointers.empty() && !inputs)
+    const int32_t numInputs = plugin->getNumInputs();
+    const int32_t numOutputs = plugin->getNumOutputs();
+    if ((numInputs > 0 && !inputs) || (numOutputs > 0 && !outputs))
         return false;
-    if (!outputPointers.empty() && !outputs)
-        return false;
-    for (size_t i = 0; i < inputPointers.size(); ++i)
+    for (int32_t i = 0; i < numInputs; ++i)
         if (!inputs[i])
             return false;
-    for (size_t j = 0; j < outputPointers.size(); ++j)
+    for (int32_t j = 0; j < numOutputs; ++j)
         if (!outputs[j])
             return false;
     return true;
@@ -122,45 +120,39 @@ void MusicPluginVstAdaptor::processBlock(float** inputs, float** outputs, VstInt
     // Without every channel there is no audio to touch; events still arrive,
     // since the host's list is only valid until this call returns.
     const VstInt32 frames = sampleFrames > 0 && channelsPresent(inputs, outputs) ? sampleFrames : 0;
-    VstInt32 position = 0;
-    if (events && plugin->getWantsMidi()) {
-        for (VstInt32 i = 0; i < events->numEvents; ++i) {
-            const VstEvent* event = events->events[i];
-            if (!event || event->type != kVstMidiType)
-                continue;
-            const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-            // Events beyond the block come after its last sample.
-            const VstInt32 offset = std::min(midi->deltaFrames, frames);
-            if (offset > position) {
-                processSlice(inputs, outputs, position, offset - position, replacing);
-                position = offset;
-            }
-            plugin->processMidi(midi->midiData);
-        }
-    }
-    if (frames > position)
-        processSlice(inputs, outputs, position, frames - position, replacing);
+    const VstInt32 eventCount = events && plugin->getWantsMidi() ? events->numEvents : 0;
+    const auto midiAt = [events](size_t i) -> const VstMidiEvent* {
+        const VstEvent* event = events->events[i];
+        return event && event->type == kVstMidiType ? reinterpret_cast<const VstMidiEvent*>(event) : nullptr;
+    };
+    processInSlices(
+        frames, static_cast<size_t>(std::max(eventCount, 0)),
+        [&](size_t i) {
+            // Entries that are no MIDI events cut nothing.
+            const VstMidiEvent* midi = midiAt(i);
+            return midi ? midi->deltaFrames : std::numeric_limits<VstInt32>::min();
+        },
+        [&](size_t i) {
+            if (const VstMidiEvent* midi = midiAt(i))
+                plugin->processMidi(midi->midiData);
+        },
+        [&](int32_t start, int32_t count) { processSlice(inputs, outputs, start, count, replacing); });
 }
 
 void MusicPluginVstAdaptor::processSlice(float** inputs, float** outputs, VstInt32 offset, VstInt32 count,
                                          bool replacing)
 {
+    if (replacing) {
+        slice.process(*plugin, inputs, outputs, offset, count);
+        return;
+    }
     // Accumulating calls go through the scratch buffers, in pieces of their
     // size when the host passes more than it announced.
-    const VstInt32 piece = replacing ? count : scratchSize;
-    for (VstInt32 done = 0; done < count; done += piece) {
-        const VstInt32 n = std::min(piece, count - done);
-        for (size_t i = 0; i < inputPointers.size(); ++i)
-            inputPointers[i] = inputs[i] + offset + done;
-        for (size_t j = 0; j < outputPointers.size(); ++j)
-            outputPointers[j] = outputs[j] + offset + done;
-        if (replacing) {
-            plugin->process(inputPointers.data(), outputPointers.data(), n);
-            continue;
-        }
-        plugin->process(inputPointers.data(), scratchPointers.data(), n);
-        for (size_t j = 0; j < outputPointers.size(); ++j) {
-            float* out = outputPointers[j];
+    for (VstInt32 done = 0; done < count; done += scratchSize) {
+        const VstInt32 n = std::min(scratchSize, count - done);
+        plugin->process(slice.inputs(inputs, offset + done), scratchPointers.data(), n);
+        for (size_t j = 0; j < scratchPointers.size(); ++j) {
+            float* out = outputs[j] + offset + done;
             const float* scratch = scratchPointers[j];
             for (VstInt32 k = 0; k < n; ++k)
                 out[k] += scratch[k];

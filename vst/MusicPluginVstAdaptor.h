@@ -3,14 +3,13 @@
 // processing, and serialises all of it behind one lock.
 #pragma once
 
+#include "framework/BlockSlicer.h"
 #include "vst/AudioEffectX.h"
 #include "vst/Mutex.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-class MusicPlugin;
 
 class MusicPluginVstAdaptor : public AudioEffectX {
 public:
@@ -76,6 +75,5 @@ private:
     std::vector<float*> scratchPointers;
     VstInt32 scratchSize = 0;
     VstEvents* pendingEvents = nullptr;
-    std::vector<const float*> inputPointers;
-    std::vector<float*> outputPointers;
+    ChannelSlice slice;
 };
