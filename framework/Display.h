@@ -32,6 +32,7 @@ class ScaledDisplay : public Display {
 public:
     explicit ScaledDisplay(double scale);
     std::string format(double value) const override;
+    double getScale() const { return scale; }
 
 private:
     const double scale;

@@ -27,6 +27,8 @@ public:
     void setValue(int value) override;
 
     int32_t getDefaultValue() const { return defaultValue; }
+    int32_t getMin() const { return min; }
+    int32_t getMax() const { return max; }
 
 private:
     int32_t value;

@@ -19,6 +19,11 @@ public:
         : Param(list, id, name, std::string())
     {
     }
+
+    // The choices without their typed values, for readers of typed text.
+    virtual int32_t getNumItems() const = 0;
+    virtual std::string getItemValueText(int32_t position) const = 0;
+    virtual std::string getItemDisplayText(int32_t position) const = 0;
 };
 
 // Chooses one of an ordered list of items, each a value of T with a text for
@@ -170,7 +175,16 @@ public:
 
     virtual void notifyValueListeners() { valueListeners.valueChanged(getValue()); }
 
-    int32_t getNumItems() const { return static_cast<int32_t>(items.size()); }
+    int32_t getNumItems() const override { return static_cast<int32_t>(items.size()); }
+    // Empty outside 0..getNumItems()-1.
+    std::string getItemValueText(int32_t position) const override
+    {
+        return validPosition(position) ? items[static_cast<std::size_t>(position)].valueText : std::string();
+    }
+    std::string getItemDisplayText(int32_t position) const override
+    {
+        return validPosition(position) ? items[static_cast<std::size_t>(position)].displayText : std::string();
+    }
     int32_t getIndex() const { return index; }
     int32_t getDefaultIndex() const { return defaultIndex; }
 
@@ -181,7 +195,11 @@ private:
         std::string valueText;
     };
 
-    bool hasItems() const { return index >= 0 && static_cast<std::size_t>(index) < items.size(); }
+    bool validPosition(int32_t position) const
+    {
+        return position >= 0 && static_cast<std::size_t>(position) < items.size();
+    }
+    bool hasItems() const { return validPosition(index); }
 
     std::vector<Item> items;
     int32_t defaultIndex = 0;

@@ -46,6 +46,12 @@ double RealParam::getNormalized() const { return mapping->toNormalized(value, mi
 
 void RealParam::setNormalized(double normalized) { setValue(mapping->fromNormalized(normalized, min, max)); }
 
+double RealParam::normalizedOf(double v) const
+{
+    const double clamped = v < min ? min : v > max ? max : v;
+    return mapping->toNormalized(clamped, min, max);
+}
+
 double RealParam::getValue() const { return value; }
 
 void RealParam::setValue(double v)

@@ -34,6 +34,10 @@ public:
     virtual double getMax() const;
 
     double getDefaultValue() const { return defaultValue; }
+    // Where a value lies on the 0..1 scale, the value first clamped to the
+    // bounds; for readers of typed text that must not change the parameter.
+    double normalizedOf(double value) const;
+    const Display& getDisplay() const { return *display; }
 
 private:
     double value;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+class Param;
+
+// Reads a value as a user types it, in the units the parameter displays: dB for gains
+// (a bare number is dB; "2x" or similar explicit suffix for the stored linear factor),
+// Hz/kHz for frequencies, the item names for lists, on/off etc. for switches; "C" number
+// conventions whatever the locale. The result is the parameter's normalised value (0..1),
+// clamped to its range, or nullopt when the text is unreadable.
+//
+// In detail, after leading and trailing white space is dropped:
+// - real values: a number, then optionally the unit label (any case). Decibel displays
+//   read the number as dB, "x" marks a linear factor, and "-inf" or "-oo" is silence.
+//   SI displays take a prefix (p n u m k M G T, also K) before the label: "1.5k", "2 kHz".
+//   Scaled displays read the number as shown (50 is 50 %, the value 0.5).
+// - integers: a number rounded to the nearest whole one, optionally the label.
+// - switches: on/off, true/false, yes/no, 1/0, in any case.
+// - lists: an item's shown or stored text, exactly, else ignoring case and spaces.
+// Anything left over ("12abc", "1kHz" for a gain) makes the text unreadable.
+std::optional<double> readNormalizedText(const Param& param, std::string_view text);
+
+// The same reading before the range is applied: the value in the units the parameter
+// stores (a gain's linear factor, hertz), the whole number of an integer, 0 or 1 for a
+// switch, the item's position for a list. Not clamped, so that callers can refuse what
+// lies outside the range instead.
+std::optional<double> readPlainText(const Param& param, std::string_view text);
