@@ -18,6 +18,8 @@ fi
 apt-get update -q
 
 # ardour brings a real host's VST 2 scanner, run against the Linux library.
+# LV2: the headers (and lv2_validate), lilv for the test host, lilv's tools
+# (lv2apply, lv2bench, lv2info) and sordi (sord_validate).
 apt-get install -y -q --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates \
   clang libclang-rt-14-dev \
@@ -26,6 +28,7 @@ apt-get install -y -q --no-install-recommends \
   g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32 \
   wine wine32:i386 wine64 \
   xvfb xauth x11-utils locales \
+  lv2-dev liblilv-dev lilv-utils sordi \
   ardour
 
 # A decimal-comma locale for the tests that prove our texts ignore it.

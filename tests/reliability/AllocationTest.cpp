@@ -2,6 +2,9 @@
 // replaced by versions that count while a block is being processed.
 #include "equaliser/Borvane.h"
 #include "vst/MusicPluginVstAdaptor.h"
+#if defined(BORVANE_HAVE_LV2)
+#include "lv2/MusicPluginLv2Adaptor.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -178,5 +181,31 @@ TEST_F(AdaptorAllocation, HostTempoChangesAllocateNothing)
     }
     EXPECT_EQ(count.allocated(), 0);
 }
+
+#if defined(BORVANE_HAVE_LV2)
+// LV2's run applies the control ports that changed, then processes.
+TEST(Lv2AdaptorAllocation, RunWithChangingPortsAllocatesNothing)
+{
+    MusicPluginLv2Adaptor adaptor(std::make_unique<Borvane>(), 48000.0, "urn:test:bank", nullptr);
+    Stereo buffers(512);
+    for (uint32_t i = 0; i < 2; ++i) {
+        adaptor.connectPort(firstAudioInput + i, buffers.inputs[i]);
+        adaptor.connectPort(firstAudioOutput + i, buffers.outputs[i]);
+    }
+    std::vector<float> controls(adaptor.getNumPorts() - firstControlPort, 0.0f);
+    for (uint32_t i = 0; i < controls.size(); ++i)
+        adaptor.connectPort(firstControlPort + i, &controls[i]);
+    adaptor.activate();
+    adaptor.run(512);
+    AllocationCount count;
+    for (int n = 0; n < 100; ++n) {
+        for (size_t i = 0; i + 1 < controls.size(); ++i)
+            controls[i] = static_cast<float>((n * 7 + static_cast<int>(i) * 13) % 20) * 100.0f;
+        adaptor.run(n % 2 ? 512 : 37);
+    }
+    EXPECT_EQ(count.allocated(), 0);
+    EXPECT_EQ(count.released(), 0);
+}
+#endif
 
 } // namespace

@@ -1,0 +1,60 @@
+// How a plug-in's parameters appear as LV2 control ports: one input port per
+// parameter, in the order of the parameter list, in the units a host shows
+// (Hz, dB, Q, toggles, an enumeration for list parameters). A port value
+// reaches the plug-in as the normalised float that the parameter's own
+// mapping gives, the value a VST 2 host would pass, so both forms take the
+// same path into the plug-in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Mapping;
+class Param;
+class ParameterList;
+
+// Port indices: the audio ports first, then one control input per
+// parameter, then the sample-rate output.
+constexpr uint32_t firstAudioInput = 0;
+constexpr uint32_t firstAudioOutput = 2;
+constexpr uint32_t firstControlPort = 4;
+
+// The master gain's port minimum: this level and below mean silence (a gain
+// of 0, which the plug-in shows as "-oo"), since a port needs a finite bound.
+constexpr float silenceDb = -90.0f;
+
+struct ControlPort {
+    enum class Kind { Frequency, Gain, RelativeGain, Q, Toggle, Choice };
+    enum class Unit { None, Hertz, Decibel };
+
+    // The normalised value the parameter gets for a port value, which is
+    // first clamped into the port's range; false for NaN, which means nothing.
+    bool normalizedFromPort(float portValue, float& normalized) const;
+    // The port value that shows the parameter's present value.
+    float portFromParam(const Param& param) const;
+
+    Kind kind;
+    std::string symbol;
+    std::string name;
+    Unit unit;
+    // In port units.
+    float minimum;
+    float maximum;
+    float defaultValue;
+    bool logarithmic;
+    // Choice: the number of items, the port values 0 to items - 1.
+    int32_t items;
+    // A real-valued parameter's bounds in its own units, and its mapping.
+    double valueMin;
+    double valueMax;
+    const Mapping* mapping;
+};
+
+// Throws std::invalid_argument for a parameter of a kind without a port form.
+std::vector<ControlPort> describeControlPorts(const ParameterList& parameters);
+
+// The parameter id as an LV2 symbol: characters other than ASCII letters,
+// digits and '_' become '_', and a leading digit gets a '_' before it
+// ("A:centerFreq" is "A_centerFreq"). Ids never change, nor do symbols.
+std::string portSymbol(const std::string& id);

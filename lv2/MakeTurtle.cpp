@@ -1,0 +1,178 @@
+// Build-time program: writes the bundle's manifest.ttl and Borvane5.ttl from
+// the plug-in's own parameter list, so the ports always match it.
+//
+//   borvane_lv2_turtle DIR DSP_BINARY [UI_BINARY] MINOR MICRO
+#include "equaliser/Borvane.h"
+#include "framework/NumberText.h"
+#include "lv2/ControlPorts.h"
+#include "lv2/Uris.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* prefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
+                       "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                       "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+                       "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                       "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+                       "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                       "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                       "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                       "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+                       "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+                       "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+
+// A Turtle decimal: enough digits to give back the same float.
+std::string number(float value)
+{
+    std::string text = formatGeneral(value, 9);
+    if (text.find_first_of(".e") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+// A Turtle string literal.
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string audioPort(uint32_t index, bool input, const char* symbol, const char* name)
+{
+    std::ostringstream out;
+    out << "[\n\t\ta lv2:AudioPort , " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
+        << "\t\tlv2:index " << index << " ;\n\t\tlv2:symbol " << quoted(symbol) << " ;\n\t\tlv2:name "
+        << quoted(name) << " ;\n\t]";
+    return out.str();
+}
+
+// The display texts of a list parameter's items, read by selecting each.
+std::vector<std::string> itemTexts(Param& param, int32_t items)
+{
+    std::vector<std::string> texts;
+    for (int32_t k = 0; k < items; ++k) {
+        param.setNormalized(items < 2 ? 0.0 : static_cast<double>(k) / (items - 1));
+        texts.push_back(param.getDisplayString());
+    }
+    param.resetToDefault();
+    return texts;
+}
+
+std::string controlPort(uint32_t index, const ControlPort& port, Param& param)
+{
+    std::ostringstream out;
+    out << "[\n\t\ta lv2:ControlPort , lv2:InputPort ;\n"
+        << "\t\tlv2:index " << index << " ;\n\t\tlv2:symbol " << quoted(port.symbol) << " ;\n\t\tlv2:name "
+        << quoted(port.name) << " ;\n"
+        << "\t\tlv2:default " << number(port.defaultValue) << " ;\n\t\tlv2:minimum " << number(port.minimum)
+        << " ;\n\t\tlv2:maximum " << number(port.maximum) << " ;\n";
+    if (port.unit == ControlPort::Unit::Hertz)
+        out << "\t\tunits:unit units:hz ;\n";
+    else if (port.unit == ControlPort::Unit::Decibel)
+        out << "\t\tunits:unit units:db ;\n";
+    if (port.logarithmic)
+        out << "\t\tlv2:portProperty pprops:logarithmic ;\n";
+    if (port.kind == ControlPort::Kind::Gain)
+        out << "\t\trdfs:comment " << quoted("At " + number(silenceDb) + " dB and below: silence.") << " ;\n";
+    if (port.kind == ControlPort::Kind::Toggle)
+        out << "\t\tlv2:portProperty lv2:toggled ;\n";
+    if (port.kind == ControlPort::Kind::Choice) {
+        out << "\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n";
+        const std::vector<std::string> texts = itemTexts(param, port.items);
+        for (size_t k = 0; k < texts.size(); ++k)
+            out << "\t\tlv2:scalePoint [ rdfs:label " << quoted(texts[k]) << " ; rdf:value " << k << " ] ;\n";
+    }
+    out << "\t]";
+    return out.str();
+}
+
+std::string pluginTurtle(const std::string& uiBinary, const std::string& minor, const std::string& micro)
+{
+    Borvane plugin;
+    ParameterList& parameters = plugin.getParameters();
+    const std::vector<ControlPort> ports = describeControlPorts(parameters);
+
+    std::ostringstream out;
+    out << prefixes << "<" BORVANE_LV2_URI ">\n"
+        << "\ta lv2:Plugin , doap:Project , lv2:EQPlugin , lv2:ParaEQPlugin ;\n"
+        << "\tdoap:name " << quoted(plugin.getEffectName()) << " ;\n"
+        << "\tdoap:maintainer [ foaf:name " << quoted(plugin.getVendorString()) << " ] ;\n"
+        << "\tlv2:minorVersion " << minor << " ;\n\tlv2:microVersion " << micro << " ;\n"
+        << "\tlv2:optionalFeature urid:map ;\n"
+        << "\tlv2:extensionData state:interface ;\n";
+    if (!uiBinary.empty())
+        out << "\tui:ui <" BORVANE_LV2_UI_URI "> ;\n";
+    out << "\tlv2:port " << audioPort(firstAudioInput, true, "in_left", "Left in") << " , "
+        << audioPort(firstAudioInput + 1, true, "in_right", "Right in") << " , "
+        << audioPort(firstAudioOutput, false, "out_left", "Left out") << " , "
+        << audioPort(firstAudioOutput + 1, false, "out_right", "Right out");
+    for (size_t i = 0; i < ports.size(); ++i)
+        out << " , " << controlPort(firstControlPort + static_cast<uint32_t>(i), ports[i],
+                                    *parameters.get(static_cast<int32_t>(i)));
+    const uint32_t rateIndex = firstControlPort + static_cast<uint32_t>(ports.size());
+    const RealParam& rate = plugin.getSampleRate();
+    out << " , [\n\t\ta lv2:ControlPort , lv2:OutputPort ;\n\t\tlv2:index " << rateIndex
+        << " ;\n\t\tlv2:symbol \"sampleRate\" ;\n\t\tlv2:name \"Sample rate\" ;\n"
+        << "\t\tlv2:minimum " << number(static_cast<float>(rate.getMin())) << " ;\n\t\tlv2:maximum "
+        << number(static_cast<float>(rate.getMax())) << " ;\n"
+        << "\t\tunits:unit units:hz ;\n\t\tlv2:portProperty pprops:notOnGUI ;\n\t] .\n";
+    return out.str();
+}
+
+std::string manifest(const std::string& dspBinary, const std::string& uiBinary)
+{
+    std::string out = prefixes;
+    out += "<" BORVANE_LV2_URI ">\n\ta lv2:Plugin ;\n\tlv2:binary <" + dspBinary + "> ;\n"
+           "\trdfs:seeAlso <Borvane5.ttl> .\n";
+    if (!uiBinary.empty())
+        out += "\n<" BORVANE_LV2_UI_URI ">\n\ta ui:X11UI ;\n\tui:binary <" + uiBinary + "> ;\n"
+               "\tlv2:requiredFeature ui:idleInterface ;\n"
+               "\tlv2:optionalFeature ui:parent , ui:resize , ui:touch ;\n"
+               "\tlv2:extensionData ui:idleInterface , ui:resize .\n";
+    return out;
+}
+
+bool writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "borvane_lv2_turtle: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: borvane_lv2_turtle DIR DSP_BINARY [UI_BINARY] MINOR MICRO\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::string dsp = argv[2];
+    const std::string ui = argc == 6 ? argv[3] : "";
+    try {
+        const bool ok = writeFile(dir + "/manifest.ttl", manifest(dsp, ui))
+            && writeFile(dir + "/Borvane5.ttl", pluginTurtle(ui, argv[argc - 2], argv[argc - 1]));
+        return ok ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "borvane_lv2_turtle: %s\n", e.what());
+        return 1;
+    }
+}

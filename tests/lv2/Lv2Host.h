@@ -1,0 +1,82 @@
+// A small LV2 host on lilv: finds the built bundle by the plug-in's URI and
+// drives instances through the descriptor, the ports and the state
+// interface, as hosts do.
+#pragma once
+
+#include <lilv/lilv.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The process's lilv world: the installed specifications and the bundles in
+// the given folder (the build's, by default).
+class Lv2World {
+public:
+    static Lv2World& get();
+    LilvWorld* world() const { return lilvWorld; }
+    // Throws std::runtime_error when the URI names no loaded plug-in.
+    const LilvPlugin* plugin(const char* uri) const;
+
+    // URIDs shared by every instance, as a host keeps one map.
+    LV2_URID map(const char* uri);
+    const char* unmap(LV2_URID urid) const;
+    LV2_URID_Map* mapFeature() { return &mapData; }
+
+private:
+    Lv2World();
+    ~Lv2World();
+
+    LilvWorld* lilvWorld;
+    std::vector<std::string> uris;
+    LV2_URID_Map mapData;
+    LV2_URID_Unmap unmapData;
+};
+
+// One instance of Borvane5.lv2 with a value for every control port (the
+// Turtle's defaults), activated.
+class Lv2Instance {
+public:
+    // Throws std::runtime_error when instantiation fails.
+    explicit Lv2Instance(double sampleRate = 44100.0, bool offerMap = true);
+    ~Lv2Instance();
+    Lv2Instance(const Lv2Instance&) = delete;
+    Lv2Instance& operator=(const Lv2Instance&) = delete;
+
+    const LilvPlugin* plugin() const { return lilvPlugin; }
+    LilvInstance* get() const { return instance; }
+    uint32_t numPorts() const { return static_cast<uint32_t>(values.size()); }
+    // Throws std::out_of_range for an unknown symbol.
+    uint32_t index(const std::string& symbol) const;
+    void set(const std::string& symbol, float value) { values[index(symbol)] = value; }
+    float value(const std::string& symbol) const { return values[index(symbol)]; }
+    float& port(uint32_t index) { return values[index]; }
+
+    // Stereo in, stereo out (may be the same buffers), any number of frames.
+    void run(const float* left, const float* right, float* outLeft, float* outRight, uint32_t frames);
+
+    const LV2_State_Interface* state() const;
+    // The bank through the state interface: what the plug-in stored, its
+    // type URI and the status.
+    struct Saved {
+        LV2_State_Status status = LV2_STATE_ERR_UNKNOWN;
+        std::string bytes;
+        std::string type;
+        uint32_t flags = 0;
+        std::string key;
+    };
+    Saved save() const;
+    // Offers the bytes under the plug-in's bank key with the given type, or
+    // nothing at all when bytes is null.
+    LV2_State_Status restore(const std::string* bytes, const char* type) const;
+    // The bank text without its zero byte.
+    std::string bankText() const;
+
+private:
+    const LilvPlugin* lilvPlugin;
+    LilvInstance* instance = nullptr;
+    std::vector<float> values;
+    std::vector<std::string> symbols;
+};

@@ -1,0 +1,403 @@
+// Borvane5.lv2 loaded through lilv by its URI, as LV2 hosts load it, and
+// compared with the VST 2 library of the same build.
+#include "equaliser/Borvane.h"
+#include "framework/BoolParam.h"
+#include "framework/ListParam.h"
+#include "lv2/Uris.h"
+#include "tests/lv2/Lv2Host.h"
+#include "tests/reliability/PluginHost.h"
+
+#include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/units/units.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The port symbol of a parameter id.
+std::string symbolOf(std::string id)
+{
+    for (char& c : id)
+        if (c == ':')
+            c = '_';
+    return id;
+}
+
+struct Node {
+    explicit Node(LilvNode* node) : node(node) {}
+    ~Node() { lilv_node_free(node); }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    LilvNode* node;
+};
+
+Node uri(const char* text) { return Node(lilv_new_uri(Lv2World::get().world(), text)); }
+
+// A stereo test signal, deterministic.
+struct Signal {
+    explicit Signal(size_t frames, uint32_t seed = 1000) : left(frames), right(frames), outLeft(frames), outRight(frames)
+    {
+        for (size_t i = 0; i < frames; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            left[i] = 0.5f * static_cast<float>(seed / 2147483648.0 - 1.0);
+            seed = seed * 1664525u + 1013904223u;
+            right[i] = 0.5f * static_cast<float>(seed / 2147483648.0 - 1.0);
+        }
+    }
+    std::vector<float> left, right, outLeft, outRight;
+};
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// The settings of the golden scenario (tests/equaliser), in port units.
+struct PortSetting {
+    const char* symbol;
+    float value;
+};
+
+float dB(double gain) { return static_cast<float>(20.0 * std::log10(gain)); }
+
+const std::vector<PortSetting> goldenSettings = {
+    {"A_centerFreq", 60},    {"A_peakingGain", dB(2.5)}, {"A_Q", 0.7f}, {"A_type", 0},
+    {"B_centerFreq", 400},   {"B_peakingGain", dB(0.3)}, {"B_Q", 2.0f}, {"B_type", 1},
+    {"C_centerFreq", 2500},  {"C_peakingGain", dB(5.0)}, {"C_Q", 4.0f}, {"C_type", 2},
+    {"D_centerFreq", 7000},  {"D_peakingGain", dB(0.6)}, {"D_Q", 1.0f}, {"D_type", 0},
+    {"D_useGainCompensation", 0},
+    {"E_centerFreq", 14000}, {"E_peakingGain", dB(3.0)}, {"E_Q", 0.4f}, {"E_type", 2},
+};
+const std::vector<PortSetting> goldenChanges = {
+    {"B_peakingGain", dB(6.0)}, {"D_type", 2}, {"masterGain", dB(0.7)}};
+
+// What a VST 2 host would set for a port value: the parameter's own
+// normalised value for the physical value the port stands for.
+class VstSide {
+public:
+    explicit VstSide(Instance& vst) : vst(vst) {}
+
+    void set(const PortSetting& s)
+    {
+        ParameterList& list = mirror.getParameters();
+        for (int32_t i = 0; i < list.size(); ++i) {
+            Param& p = *list.get(i);
+            if (symbolOf(p.getId()) != s.symbol)
+                continue;
+            if (auto* real = dynamic_cast<RealParam*>(&p)) {
+                const double value = real->getLabel() == "dB" ? std::pow(10.0, s.value / 20.0) : s.value;
+                real->setValue(std::clamp(value, real->getMin(), real->getMax()));
+            } else if (auto* toggle = dynamic_cast<BoolParam*>(&p)) {
+                toggle->setValue(s.value > 0);
+            } else {
+                auto& type = dynamic_cast<ListParam<BiquadCoeffs::PeakingType>&>(p);
+                p.setNormalized(s.value / (type.getNumItems() - 1));
+            }
+            vst.setParameter(i, static_cast<float>(p.getNormalized()));
+            return;
+        }
+        FAIL() << "no parameter for " << s.symbol;
+    }
+
+private:
+    Borvane mirror;
+    Instance& vst;
+};
+
+class VstLibrary : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { library = std::make_unique<PluginLibrary>(BORVANE_VST_LIBRARY); }
+    static void TearDownTestSuite() { library.reset(); }
+    static std::unique_ptr<PluginLibrary> library;
+};
+std::unique_ptr<PluginLibrary> VstLibrary::library;
+
+} // namespace
+
+TEST(Lv2Bundle, IdentityAndFeatures)
+{
+    const LilvPlugin* plugin = Lv2World::get().plugin(BORVANE_LV2_URI);
+    Node name(lilv_plugin_get_name(plugin));
+    EXPECT_STREQ(lilv_node_as_string(name.node), "Borvane5");
+    Node author(lilv_plugin_get_author_name(plugin));
+    EXPECT_STREQ(lilv_node_as_string(author.node), "Kestro @ Veltrimonics");
+    const LilvPluginClass* cls = lilv_plugin_get_class(plugin);
+    EXPECT_STREQ(lilv_node_as_uri(lilv_plugin_class_get_uri(cls)), LV2_CORE__EQPlugin);
+    // A plain host (lv2bench, lv2apply) offers nothing.
+    LilvNodes* required = lilv_plugin_get_required_features(plugin);
+    EXPECT_EQ(lilv_nodes_size(required), 0u);
+    lilv_nodes_free(required);
+    EXPECT_TRUE(lilv_plugin_has_extension_data(plugin, uri(LV2_STATE__interface).node));
+    EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 36u);
+}
+
+TEST(Lv2Bundle, OneControlPortPerParameterInListOrder)
+{
+    Borvane reference;
+    const ParameterList& list = reference.getParameters();
+    const LilvPlugin* plugin = Lv2World::get().plugin(BORVANE_LV2_URI);
+    Node control = uri(LV2_CORE__ControlPort), input = uri(LV2_CORE__InputPort), output = uri(LV2_CORE__OutputPort),
+         audio = uri(LV2_CORE__AudioPort);
+    for (uint32_t i = 0; i < 4; ++i) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+        EXPECT_TRUE(lilv_port_is_a(plugin, port, audio.node));
+        EXPECT_TRUE(lilv_port_is_a(plugin, port, i < 2 ? input.node : output.node));
+    }
+    for (int32_t i = 0; i < list.size(); ++i) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, 4 + static_cast<uint32_t>(i));
+        ASSERT_NE(port, nullptr);
+        EXPECT_TRUE(lilv_port_is_a(plugin, port, control.node) && lilv_port_is_a(plugin, port, input.node));
+        EXPECT_EQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), symbolOf(list.get(i)->getId()));
+        Node name(lilv_port_get_name(plugin, port));
+        EXPECT_EQ(lilv_node_as_string(name.node), list.get(i)->getName());
+    }
+    const LilvPort* rate = lilv_plugin_get_port_by_index(plugin, 35);
+    EXPECT_TRUE(lilv_port_is_a(plugin, rate, control.node) && lilv_port_is_a(plugin, rate, output.node));
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, rate)), "sampleRate");
+}
+
+TEST(Lv2Bundle, RangesDefaultsAndUnitsAsHostsShowThem)
+{
+    const struct {
+        const char* symbol;
+        float minimum, maximum, defaultValue;
+        const char* unit;
+        const char* property; // one property the port must have, if any
+    } cases[] = {
+        {"masterGain", -90.0f, 12.0412f, 0.0f, LV2_UNITS__db, nullptr},
+        {"C_centerFreq", 20.0f, 20000.0f, 750.0f, LV2_UNITS__hz, "http://lv2plug.in/ns/ext/port-props#logarithmic"},
+        {"C_peakingGain", -18.0618f, 18.0618f, 0.0f, LV2_UNITS__db, nullptr},
+        {"C_Q", 0.0625f, 32.0f, 1.0f, nullptr, "http://lv2plug.in/ns/ext/port-props#logarithmic"},
+        {"C_bypass", 0.0f, 1.0f, 0.0f, nullptr, LV2_CORE__toggled},
+        {"C_useGainCompensation", 0.0f, 1.0f, 1.0f, nullptr, LV2_CORE__toggled},
+        {"C_type", 0.0f, 2.0f, 1.0f, nullptr, LV2_CORE__enumeration},
+    };
+    const LilvPlugin* plugin = Lv2World::get().plugin(BORVANE_LV2_URI);
+    Node unitUri = uri(LV2_UNITS__unit);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        Node symbol(lilv_new_string(Lv2World::get().world(), c.symbol));
+        const LilvPort* port = lilv_plugin_get_port_by_symbol(plugin, symbol.node);
+        ASSERT_NE(port, nullptr);
+        LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+        lilv_port_get_range(plugin, port, &def, &min, &max);
+        EXPECT_NEAR(lilv_node_as_float(min), c.minimum, 1e-4);
+        EXPECT_NEAR(lilv_node_as_float(max), c.maximum, 1e-4);
+        EXPECT_EQ(lilv_node_as_float(def), c.defaultValue);
+        lilv_node_free(def);
+        lilv_node_free(min);
+        lilv_node_free(max);
+        LilvNodes* units = lilv_port_get_value(plugin, port, unitUri.node);
+        if (c.unit) {
+            ASSERT_EQ(lilv_nodes_size(units), 1u);
+            EXPECT_STREQ(lilv_node_as_uri(lilv_nodes_get_first(units)), c.unit);
+        } else {
+            EXPECT_EQ(lilv_nodes_size(units), 0u);
+        }
+        lilv_nodes_free(units);
+        if (c.property) {
+            EXPECT_TRUE(lilv_port_has_property(plugin, port, uri(c.property).node));
+        }
+    }
+    Node type(lilv_new_string(Lv2World::get().world(), "E_type"));
+    LilvScalePoints* points = lilv_port_get_scale_points(plugin, lilv_plugin_get_port_by_symbol(plugin, type.node));
+    std::vector<std::string> labels(3);
+    LILV_FOREACH (scale_points, i, points) {
+        const LilvScalePoint* p = lilv_scale_points_get(points, i);
+        const int value = lilv_node_as_int(lilv_scale_point_get_value(p));
+        ASSERT_TRUE(value >= 0 && value < 3);
+        labels[static_cast<size_t>(value)] = lilv_node_as_string(lilv_scale_point_get_label(p));
+    }
+    lilv_scale_points_free(points);
+    EXPECT_EQ(labels, (std::vector<std::string>{"kestroA", "kestroB", "orfanidis"}));
+}
+
+TEST(Lv2Instance, SampleRateFromInstantiation)
+{
+    Lv2Instance p(48000);
+    Signal s(64);
+    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    EXPECT_EQ(p.value("sampleRate"), 48000.0f);
+    for (double rate : {0.0, -44100.0, 2e6, std::nan("")})
+        EXPECT_EQ(lilv_plugin_instantiate(Lv2World::get().plugin(BORVANE_LV2_URI), rate, nullptr), nullptr) << rate;
+}
+
+TEST_F(VstLibrary, GoldenScenarioThroughThePortsGivesTheVst2LibrarysBits)
+{
+    Lv2Instance lv2;
+    Instance vst(*library);
+    vst.setUp(44100, 512);
+    VstSide vstSide(vst);
+    for (const PortSetting& s : goldenSettings) {
+        lv2.set(s.symbol, s.value);
+        vstSide.set(s);
+    }
+    for (int round = 0; round < 8; ++round) {
+        if (round == 3) {
+            for (const PortSetting& s : goldenChanges) {
+                lv2.set(s.symbol, s.value);
+                vstSide.set(s);
+            }
+        }
+        Signal a(512, 1000 + round), b(512, 1000 + round);
+        lv2.run(a.left.data(), a.right.data(), a.outLeft.data(), a.outRight.data(), 512);
+        float* in[2] = {b.left.data(), b.right.data()};
+        float* out[2] = {b.outLeft.data(), b.outRight.data()};
+        vst.processReplacing(in, out, 512);
+        ASSERT_TRUE(sameBits(a.outLeft, b.outLeft) && sameBits(a.outRight, b.outRight)) << "round " << round;
+    }
+    // The state is the VST 2 form's bank chunk.
+    const Lv2Instance::Saved saved = lv2.save();
+    EXPECT_EQ(saved.status, LV2_STATE_SUCCESS);
+    EXPECT_EQ(saved.key, BORVANE_LV2_BANK_URI);
+    EXPECT_EQ(saved.type, LV2_ATOM__String);
+    EXPECT_EQ(saved.flags, static_cast<uint32_t>(LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE));
+    EXPECT_EQ(saved.bytes, vst.getChunk(false) + '\0');
+}
+
+TEST_F(VstLibrary, AnyBlockLengthGivesTheSameBits)
+{
+    constexpr uint32_t frames = 3 * 8192;
+    auto render = [](const std::vector<uint32_t>& blocks) {
+        Lv2Instance p;
+        for (const PortSetting& s : goldenSettings)
+            p.set(s.symbol, s.value);
+        Signal s(frames);
+        uint32_t done = 0;
+        for (size_t k = 0; done < frames; ++k) {
+            const uint32_t n = std::min(blocks[k % blocks.size()], frames - done);
+            p.run(&s.left[done], &s.right[done], &s.outLeft[done], &s.outRight[done], n);
+            done += n;
+        }
+        return s;
+    };
+    Instance vst(*library);
+    vst.setUp(44100, 8192);
+    VstSide side(vst);
+    for (const PortSetting& s : goldenSettings)
+        side.set(s);
+    Signal reference(frames);
+    for (uint32_t done = 0; done < frames; done += 8192) {
+        float* in[2] = {&reference.left[done], &reference.right[done]};
+        float* out[2] = {&reference.outLeft[done], &reference.outRight[done]};
+        vst.processReplacing(in, out, 8192);
+    }
+    const std::vector<std::vector<uint32_t>> patterns = {{1}, {2}, {3, 0, 5}, {64}, {255, 256, 257}, {1000},
+                                                         {4096}, {8192}, {1, 8191, 17, 333}};
+    for (const auto& blocks : patterns) {
+        SCOPED_TRACE(::testing::PrintToString(blocks));
+        const Signal s = render(blocks);
+        EXPECT_TRUE(sameBits(s.outLeft, reference.outLeft) && sameBits(s.outRight, reference.outRight));
+    }
+}
+
+TEST(Lv2State, RoundTripThroughLilvRestoresSoundAndText)
+{
+    Lv2World& world = Lv2World::get();
+    Lv2Instance a;
+    for (const PortSetting& s : goldenSettings)
+        a.set(s.symbol, s.value);
+    Signal warm(256);
+    a.run(warm.left.data(), warm.right.data(), warm.outLeft.data(), warm.outRight.data(), 256);
+
+    auto getValue = [](const char* symbol, void* data, uint32_t* size, uint32_t* type) -> const void* {
+        Lv2Instance& p = *static_cast<Lv2Instance*>(data);
+        *size = sizeof(float);
+        *type = Lv2World::get().map(LV2_ATOM__Float);
+        return &p.port(p.index(symbol));
+    };
+    LilvState* state = lilv_state_new_from_instance(a.plugin(), a.get(), world.mapFeature(), nullptr, nullptr,
+                                                    nullptr, nullptr, getValue, &a, 0, nullptr);
+    ASSERT_NE(state, nullptr);
+    LV2_URID_Unmap unmap = {&world, [](LV2_URID_Unmap_Handle h, LV2_URID u) {
+                                return static_cast<Lv2World*>(h)->unmap(u);
+                            }};
+    char* text = lilv_state_to_string(world.world(), world.mapFeature(), &unmap, state, "urn:test:state", nullptr);
+    lilv_state_free(state);
+    ASSERT_NE(text, nullptr);
+    LilvState* loaded = lilv_state_new_from_string(world.world(), world.mapFeature(), text);
+    lilv_free(text);
+    ASSERT_NE(loaded, nullptr);
+
+    Lv2Instance b;
+    auto setValue = [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
+        Lv2Instance& p = *static_cast<Lv2Instance*>(data);
+        if (size == sizeof(float))
+            std::memcpy(&p.port(p.index(symbol)), value, sizeof(float));
+    };
+    lilv_state_restore(loaded, b.get(), setValue, &b, 0, nullptr);
+    lilv_state_free(loaded);
+    EXPECT_EQ(b.bankText(), a.bankText());
+    // lilv also gave the ports their saved values.
+    for (const PortSetting& s : goldenSettings)
+        EXPECT_EQ(b.value(s.symbol), s.value) << s.symbol;
+}
+
+TEST(Lv2State, RestoredValuesStandUntilTheHostChangesAPort)
+{
+    Lv2Instance source;
+    for (const PortSetting& s : goldenSettings)
+        source.set(s.symbol, s.value);
+    Signal s(64);
+    source.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    const std::string bank = source.bankText();
+
+    // The ports stay at their defaults: the host restores state alone.
+    Lv2Instance p;
+    const std::string stored = bank + '\0';
+    EXPECT_EQ(p.restore(&stored, nullptr), LV2_STATE_SUCCESS);
+    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    EXPECT_EQ(p.bankText(), bank);
+
+    // A port the host moves then counts, the others keep the restored values.
+    p.set("A_Q", 3.0f);
+    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    source.set("A_Q", 3.0f);
+    source.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    EXPECT_EQ(p.bankText(), source.bankText());
+}
+
+TEST(Lv2State, RejectedOrMissingState)
+{
+    Lv2Instance p;
+    for (const PortSetting& s : goldenSettings)
+        p.set(s.symbol, s.value);
+    Signal s(64);
+    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    const std::string before = p.bankText();
+
+    // Texts the reader rejects and values of another type change nothing.
+    const std::string notABank = std::string("Name\n\tNot a bank") + '\0';
+    EXPECT_NE(p.restore(&notABank, nullptr), LV2_STATE_SUCCESS);
+    const std::string bank = before + '\0';
+    EXPECT_EQ(p.restore(&bank, LV2_ATOM__Int), LV2_STATE_ERR_BAD_TYPE);
+    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    EXPECT_EQ(p.bankText(), before);
+
+    // A bank without its zero byte, or with bytes after it, reads the same.
+    const std::string trailing = before + std::string("\0junk", 5);
+    for (const std::string* text : {&before, &trailing}) {
+        Lv2Instance q;
+        EXPECT_EQ(q.restore(text, nullptr), LV2_STATE_SUCCESS);
+        EXPECT_EQ(q.bankText(), before);
+    }
+
+    // Empty state: the host resets the instance.
+    EXPECT_EQ(p.restore(nullptr, nullptr), LV2_STATE_SUCCESS);
+    EXPECT_EQ(p.bankText(), Lv2Instance().bankText());
+}
+
+TEST(Lv2State, WithoutUridMapTheInstanceRunsWithoutState)
+{
+    Lv2Instance p(44100, false);
+    p.set("A_peakingGain", 6.0f);
+    Signal s(256);
+    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 256);
+    EXPECT_EQ(p.save().status, LV2_STATE_ERR_NO_FEATURE);
+    EXPECT_NE(s.outLeft[255], 0.0f);
+}
