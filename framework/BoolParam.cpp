@@ -1,5 +1,7 @@
 #include "framework/BoolParam.h"
 
+#include "framework/ValueTextReports.h"
+
 BoolParam::BoolParam(ParameterList* list, const std::string& id, const std::string& name, bool defaultValue)
     : ValueParam<bool>(list, id, name, std::string()), value(defaultValue), defaultValue(defaultValue)
 {
@@ -7,14 +9,19 @@ BoolParam::BoolParam(ParameterList* list, const std::string& id, const std::stri
 
 std::string BoolParam::getValueString() const { return value ? "true" : "false"; }
 
-void BoolParam::setValueString(const std::string& text)
+void BoolParam::setValueString(const std::string& text) { readValueText(text, nullptr); }
+
+void BoolParam::readValueText(const std::string& text, TextDiagnostics* diagnostics)
 {
-    if (text == "true")
+    if (text == "true") {
         setValue(true);
-    else if (text == "false")
+    } else if (text == "false") {
         setValue(false);
-    else
+    } else {
+        if (diagnostics)
+            diagnostics->report(unreadableValue(*this, text, defaultValue ? "true" : "false", "true or false"));
         resetToDefault();
+    }
 }
 
 std::string BoolParam::getDisplayString() const { return getValueString(); }

@@ -12,6 +12,7 @@ public:
     std::string getValueString() const override;
     // Exactly "true" or "false"; any other text resets to the default.
     void setValueString(const std::string& text) override;
+    void readValueText(const std::string& text, TextDiagnostics* diagnostics) override;
     // "true" / "false"; the variants show their own words.
     std::string getDisplayString() const override;
     void resetToDefault() override;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "framework/NumberText.h"
+#include "framework/ValueTextReports.h"
 
 IntegerParam::IntegerParam(ParameterList* list, const std::string& id, const std::string& name,
                            const std::string& label, int32_t defaultValue, int32_t min, int32_t max)
@@ -13,10 +14,15 @@ IntegerParam::IntegerParam(ParameterList* list, const std::string& id, const std
 
 std::string IntegerParam::getValueString() const { return formatInteger(value); }
 
-void IntegerParam::setValueString(const std::string& text)
+void IntegerParam::setValueString(const std::string& text) { readValueText(text, nullptr); }
+
+void IntegerParam::readValueText(const std::string& text, TextDiagnostics* diagnostics)
 {
-    const std::optional<int32_t> number = parseInteger(text);
+    std::size_t end = 0;
+    const std::optional<int32_t> number = parseInteger(text, &end);
     if (!number) {
+        if (diagnostics)
+            diagnostics->report(unreadableValue(*this, text, formatInteger(defaultValue)));
         resetToDefault();
         return;
     }
@@ -25,6 +31,13 @@ void IntegerParam::setValueString(const std::string& text)
         v = min;
     else if (v > max)
         v = max;
+    if (diagnostics) {
+        if (!isBlank(std::string_view(text).substr(end)))
+            diagnostics->report(partlyReadValue(*this, text, end));
+        if (v != *number)
+            diagnostics->report(clampedValue(*this, formatInteger(*number), formatInteger(min), formatInteger(max),
+                                             formatInteger(v)));
+    }
     setValue(v);
 }
 

@@ -16,6 +16,7 @@ public:
     // Reads like a default std::istream ("12abc" is 12); out-of-range numbers
     // are clamped, unreadable text resets to the default.
     void setValueString(const std::string& text) override;
+    void readValueText(const std::string& text, TextDiagnostics* diagnostics) override;
     std::string getDisplayString() const override;
     void resetToDefault() override;
     double getNormalized() const override;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "framework/Param.h"
+#include "framework/TextDiagnostics.h"
+#include "framework/ValueTextReports.h"
 #include "framework/ValueListener.h"
 
 // Common base of the parameters that choose one item of a fixed list.
@@ -42,13 +44,21 @@ public:
     std::string getValueString() const override { return hasItems() ? items[index].valueText : std::string(); }
 
     // The first item whose value text matches exactly; else the default.
-    void setValueString(const std::string& text) override
+    void setValueString(const std::string& text) override { readValueText(text, nullptr); }
+
+    void readValueText(const std::string& text, TextDiagnostics* diagnostics) override
     {
         for (const Item& item : items) {
             if (item.valueText == text) {
                 setValue(item.value, false);
                 return;
             }
+        }
+        if (diagnostics && hasItems()) {
+            std::string names;
+            for (const Item& item : items)
+                names += (names.empty() ? "" : ", ") + item.valueText;
+            diagnostics->report(unreadableValue(*this, text, items[defaultIndex].valueText, "one of " + names));
         }
         resetToDefault();
     }

@@ -13,6 +13,8 @@ Param::Param(ParameterList* list, const std::string& id, const std::string& name
 
 Param::~Param() = default;
 
+void Param::readValueText(const std::string& text, TextDiagnostics*) { setValueString(text); }
+
 std::string Param::getId() const { return id; }
 
 std::string Param::getName() const { return name; }

@@ -6,6 +6,7 @@
 #include "framework/ValueListener.h"
 
 class ParameterList;
+class TextDiagnostics;
 
 // A value that a host, a preset or the editor can change, seen through its
 // text and normalised (0..1) forms. Every real change notifies listeners.
@@ -22,6 +23,10 @@ public:
     std::string getId() const;
     virtual std::string getValueString() const = 0;
     virtual void setValueString(const std::string& text) = 0;
+    // setValueString, telling the diagnostics (when not null) where the text
+    // was clamped, read in part or replaced by the default. Here without
+    // diagnostics; the parameter kinds override it and read through it.
+    virtual void readValueText(const std::string& text, TextDiagnostics* diagnostics);
     std::string getName() const;
     virtual std::string getDisplayString() const = 0;
     std::string getLabel() const;

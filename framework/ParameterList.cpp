@@ -1,8 +1,10 @@
 #include "framework/ParameterList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/Param.h"
+#include "framework/TextDiagnostics.h"
 
 namespace {
 
@@ -102,13 +104,25 @@ void ParameterList::storeValues(Preset& preset) const
         preset.values[param->getId()] = param->getValueString();
 }
 
-void ParameterList::loadValues(const Preset& preset)
+void ParameterList::loadValues(const Preset& preset) { loadValues(preset, nullptr); }
+
+void ParameterList::loadValues(const Preset& preset, TextDiagnostics* diagnostics)
 {
     for (Param* param : params) {
         const auto entry = preset.values.find(param->getId());
-        if (entry != preset.values.end())
-            param->setValueString(entry->second);
-        else
+        if (entry == preset.values.end())
             param->resetToDefault();
+        else if (diagnostics)
+            param->readValueText(entry->second, diagnostics);
+        else
+            param->setValueString(entry->second);
+    }
+    if (!diagnostics)
+        return;
+    for (const auto& entry : preset.values) {
+        const bool known = std::any_of(params.begin(), params.end(),
+                                       [&entry](const Param* param) { return param->getId() == entry.first; });
+        if (!known)
+            diagnostics->report("'" + entry.first + "' is the id of no parameter; its value is ignored");
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class Param;
+class TextDiagnostics;
 
 // One stored program: a name and the value text of each parameter by id.
 struct Preset {
@@ -50,6 +51,9 @@ public:
     void storeValues(Preset& preset) const;
     // Each parameter in order takes its text from the map, or its default.
     void loadValues(const Preset& preset);
+    // The same, telling the diagnostics of every value text a parameter
+    // could not take as written and of every id no parameter has.
+    void loadValues(const Preset& preset, TextDiagnostics* diagnostics);
 
 private:
     std::vector<Param*> params;

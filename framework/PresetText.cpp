@@ -1,5 +1,7 @@
 #include "framework/PresetText.h"
 
+#include "framework/TextDiagnostics.h"
+
 #include <sstream>
 #include <stdexcept>
 
@@ -107,7 +109,7 @@ bool findField(std::istream& stream, const std::string& key, std::string& value)
     return false;
 }
 
-void readPreset(Preset& preset, const std::string& text)
+void readPreset(Preset& preset, const std::string& text, TextDiagnostics* diagnostics)
 {
     std::istringstream stream(upToZero(text));
     std::string name = preset.name;
@@ -123,13 +125,18 @@ void readPreset(Preset& preset, const std::string& text)
             std::string valueText;
             while (readField(entries, id, valueText))
                 values[id] = valueText;
+        } else if (diagnostics) {
+            const bool spaces = !key.empty() && key[0] == ' ';
+            diagnostics->report("the line '" + key + "' is no field of a program (Name, ParameterList)" +
+                                (spaces ? " and begins with spaces where the format has tabs" : "") +
+                                "; it is ignored");
         }
     }
     preset.name = std::move(name);
     preset.values = std::move(values);
 }
 
-void readBank(std::vector<Preset>& bank, const std::string& text)
+void readBank(std::vector<Preset>& bank, const std::string& text, TextDiagnostics* diagnostics)
 {
     std::istringstream stream(upToZero(text));
     std::string list;
@@ -142,7 +149,7 @@ void readBank(std::vector<Preset>& bank, const std::string& text)
     std::string value;
     while (readField(fields, key, value)) {
         Preset preset{"Default", {}};
-        readPreset(preset, value);
+        readPreset(preset, value, diagnostics);
         presets.push_back(std::move(preset));
     }
     while (presets.size() < bank.size())

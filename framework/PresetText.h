@@ -6,6 +6,8 @@
 
 #include "framework/ParameterList.h"
 
+class TextDiagnostics;
+
 // The text in which programs and banks travel to the host: key lines, each
 // followed by its value with one leading tab per line per level of nesting.
 // Lines end in a single line feed; there is none after the last line.
@@ -34,11 +36,13 @@ bool readField(std::istream& stream, std::string& key, std::string& value);
 bool findField(std::istream& stream, const std::string& key, std::string& value);
 
 // Replaces the preset's name (when the text has one) and its whole map. The
-// text is taken up to its first zero byte.
-void readPreset(Preset& preset, const std::string& text);
+// text is taken up to its first zero byte. Diagnostics, when given, hear of
+// every field that is ignored, such as lines indented with spaces where the
+// format has tabs.
+void readPreset(Preset& preset, const std::string& text, TextDiagnostics* diagnostics = nullptr);
 // Replaces the bank with the programs of the text, padded with "Default"
 // programs to at least its former size. Throws
 // std::invalid_argument("Couldn't find presetList chunk") and leaves the bank
 // untouched when the text has no "presetList" field. The text is taken up to
 // its first zero byte.
-void readBank(std::vector<Preset>& bank, const std::string& text);
+void readBank(std::vector<Preset>& bank, const std::string& text, TextDiagnostics* diagnostics = nullptr);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/NumberText.h"
+#include "framework/ValueTextReports.h"
 
 RealParam::RealParam(ParameterList* list, const std::string& id, const std::string& name, const std::string& label,
                      double defaultValue, double min, double max, std::unique_ptr<Mapping> mapping,
@@ -23,10 +24,15 @@ RealParam::~RealParam() = default;
 
 std::string RealParam::getValueString() const { return formatGeneral(value, 6); }
 
-void RealParam::setValueString(const std::string& text)
+void RealParam::setValueString(const std::string& text) { readValueText(text, nullptr); }
+
+void RealParam::readValueText(const std::string& text, TextDiagnostics* diagnostics)
 {
-    const std::optional<double> number = parseReal(text);
+    std::size_t end = 0;
+    const std::optional<double> number = parseReal(text, &end);
     if (!number) {
+        if (diagnostics)
+            diagnostics->report(unreadableValue(*this, text, formatGeneral(defaultValue, 6)));
         resetToDefault();
         return;
     }
@@ -35,6 +41,13 @@ void RealParam::setValueString(const std::string& text)
         v = min;
     else if (v > max)
         v = max;
+    if (diagnostics) {
+        if (!isBlank(std::string_view(text).substr(end)))
+            diagnostics->report(partlyReadValue(*this, text, end));
+        if (v != *number)
+            diagnostics->report(clampedValue(*this, formatGeneral(*number, 6), formatGeneral(min, 6),
+                                             formatGeneral(max, 6), formatGeneral(v, 6)));
+    }
     setValue(v);
 }
 

@@ -20,6 +20,7 @@ public:
     std::string getValueString() const override;
     // Unreadable text resets to the default; readable numbers are clamped.
     void setValueString(const std::string& text) override;
+    void readValueText(const std::string& text, TextDiagnostics* diagnostics) override;
     std::string getDisplayString() const override;
     void resetToDefault() override;
     double getNormalized() const override;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// Told what a lenient reader of stored text did with what it could not take
+// as written: a number clamped into range or read only in part, a value it
+// could not read and replaced by the default, a field or parameter id it
+// ignored. The readers behave the same with a sink as without one; the
+// plug-in passes none, the command-line tool reports what it hears.
+class TextDiagnostics {
+public:
+    virtual ~TextDiagnostics() = default;
+    // One sentence, naming the parameter or the line concerned.
+    virtual void report(const std::string& message) = 0;
+};
