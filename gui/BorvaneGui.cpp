@@ -77,15 +77,12 @@ void drawCurve(PixelImage& image, const std::vector<double>& rows, uint32_t colo
 
 } // namespace
 
-// The whole equaliser's curve (bands not bypassed, no master gain) and each
-// band's own.
-struct BorvaneGui::Curves {
-    std::vector<double> total;
-    std::array<std::vector<double>, Borvane::numSections> bands;
-};
-
 BorvaneGui::BorvaneGui(Borvane& plugin) : plugin(&plugin)
 {
+    totalRows.reserve(guiWidth + 1);
+    for (std::vector<double>& rows : bandRows)
+        rows.reserve(guiWidth + 1);
+
     plugin.masterGain.addValueListener(makeListener<double>());
     for (int i = 0; i < Borvane::numSections; ++i) {
         PeakingSection& band = plugin.getSection(i);
@@ -96,6 +93,8 @@ BorvaneGui::BorvaneGui(Borvane& plugin) : plugin(&plugin)
         band.type.addValueListener(makeListener<BiquadCoeffs::PeakingType>());
         band.useGainCompensation.addValueListener(makeListener<bool>());
     }
+    // The curves depend on the rate.
+    plugin.getSampleRate().addValueListener(makeListener<double>());
 }
 
 template <typename T>
@@ -159,37 +158,46 @@ double BorvaneGui::gainDbFromY(int y, int height) const
     return maxGainDb + (minGainDb - maxGainDb) * (static_cast<double>(y) / (height - 1));
 }
 
-BorvaneGui::Point BorvaneGui::gainHandlePosition(const PeakingSection& band, int width, int height) const
+BorvaneGui::Point BorvaneGui::gainHandlePosition(const BorvaneSnapshot::Band& band, int width, int height) const
 {
-    const double gainDb = 20.0 * std::log10(band.peakingGain.getValue());
-    return {toPixel(xFromFrequency(band.centerFreq.getValue(), width)), toPixel(yFromGainDb(gainDb, height))};
+    const double gainDb = 20.0 * std::log10(band.peakingGain);
+    return {toPixel(xFromFrequency(band.centerFreq, width)), toPixel(yFromGainDb(gainDb, height))};
 }
 
-BorvaneGui::WidthHandles BorvaneGui::widthHandlePositions(const PeakingSection& band, int width, int height) const
+BorvaneGui::WidthHandles BorvaneGui::widthHandlePositions(const BorvaneSnapshot::Band& band, int width,
+                                                          int height) const
 {
-    const double centre = band.centerFreq.getValue();
-    const double ratio = edgeRatioFromQ(band.Q.getValue());
+    const double centre = band.centerFreq;
+    const double ratio = edgeRatioFromQ(band.Q);
     // The width handles sit at half the band's gain in decibels.
-    const double halfGainDb = 10.0 * std::log10(band.peakingGain.getValue());
+    const double halfGainDb = 10.0 * std::log10(band.peakingGain);
     return {toPixel(xFromFrequency(centre / ratio, width)), toPixel(xFromFrequency(centre * ratio, width)),
             toPixel(yFromGainDb(halfGainDb, height))};
 }
 
+void BorvaneGui::takeSnapshot()
+{
+    frame.capture(*plugin);
+    frameFresh = true;
+}
+
 void BorvaneGui::draw(PixelImage& image)
 {
+    if (!frameFresh)
+        frame.capture(*plugin);
+    frameFresh = false;
     const int w = image.getWidth();
     const int h = image.getHeight();
-    Curves curves;
-    computeCurves(w, h, curves);
+    computeCurves(w, h);
     image.fill(0x000000);
     drawGrid(image);
-    drawCurve(image, curves.total, totalCurveColour);
+    drawCurve(image, totalRows, totalCurveColour);
     for (int i = 0; i < Borvane::numSections; ++i) {
-        const PeakingSection& band = plugin->getSection(i);
-        const bool bypassed = band.bypass.getValue();
+        const BorvaneSnapshot::Band& band = frame.bands[static_cast<size_t>(i)];
+        const bool bypassed = band.bypass;
         const uint32_t unit = bandUnitColours[i];
 
-        drawCurve(image, curves.bands[i], unit * (bypassed ? bypassedCurveFactor : curveFactor));
+        drawCurve(image, bandRows[static_cast<size_t>(i)], unit * (bypassed ? bypassedCurveFactor : curveFactor));
 
         const uint32_t handleColour = unit * (bypassed ? bypassedHandleFactor : handleFactor);
         const int offset = handleSize / 2;
@@ -213,7 +221,7 @@ void BorvaneGui::drawGrid(PixelImage& image) const
     // The level lines mark the total output including the master gain; the
     // curves are drawn without it. A master gain of 0 puts every line at an
     // infinite height above the picture, where toPixel keeps it.
-    const double masterDb = 20.0 * std::log10(plugin->masterGain.getValue());
+    const double masterDb = 20.0 * std::log10(frame.masterGain);
     for (int g = -24; g <= 24; g += 6) {
         const int row = toPixel(yFromGainDb(g - masterDb, h));
         image.addHorizontalLine(0, row, w, g == 0 ? zeroDbLineColour : gridColour);
@@ -223,32 +231,32 @@ void BorvaneGui::drawGrid(PixelImage& image) const
             image.addVerticalLine(toPixel(xFromFrequency(decade * multiple, w)), 0, h, gridColour);
 }
 
-void BorvaneGui::computeCurves(int width, int height, Curves& curves) const
+void BorvaneGui::computeCurves(int width, int height)
 {
     const auto toRow = [this, height](std::pair<double, double> response) {
         const double gainDb = 10.0 * std::log10(response.first * response.first + response.second * response.second);
         return yFromGainDb(gainDb, height);
     };
     const size_t columns = static_cast<size_t>(width) + 1;
-    curves.total.resize(columns);
-    for (std::vector<double>& rows : curves.bands)
+    totalRows.resize(columns);
+    for (std::vector<double>& rows : bandRows)
         rows.resize(columns);
-    const double k = 6.283184 / plugin->getSampleRate().getValue();
+    const double k = 6.283184 / frame.sampleRate;
     for (int x = 0; x <= width; ++x) {
         const double omega = frequencyFromX(x, width) * k;
         const double re = std::cos(omega);
         const double im = std::sin(omega);
         std::pair<double, double> total{1.0, 0.0};
-        for (int i = 0; i < Borvane::numSections; ++i) {
-            const PeakingSection& section = plugin->getSection(i);
-            const auto r = section.getTarget().response(re, im);
-            curves.bands[i][static_cast<size_t>(x)] = toRow(r);
-            if (section.bypass.getValue())
+        for (size_t i = 0; i < frame.bands.size(); ++i) {
+            const BorvaneSnapshot::Band& band = frame.bands[i];
+            const auto r = band.target.response(re, im);
+            bandRows[i][static_cast<size_t>(x)] = toRow(r);
+            if (band.bypass)
                 continue;
             total = {total.first * r.first - total.second * r.second,
                      total.first * r.second + total.second * r.first};
         }
-        curves.total[static_cast<size_t>(x)] = toRow(total);
+        totalRows[static_cast<size_t>(x)] = toRow(total);
     }
 }
 
@@ -262,7 +270,9 @@ void BorvaneGui::mouseDown(int x, int y)
     int32_t hit = -1;
     int64_t best = hitRadiusSquared;
     for (int i = 0; i < Borvane::numSections && best > 0; ++i) {
-        const PeakingSection& band = plugin->getSection(i);
+        // The handles where the plug-in's values put them now.
+        BorvaneSnapshot::Band band;
+        band.capture(plugin->getSection(i));
         const Point gain = gainHandlePosition(band, guiWidth, guiHeight);
         int64_t d = square(int64_t{x} - gain.x) + square(int64_t{y} - gain.y);
         if (d < best) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "equaliser/BiquadCoeffs.h"
+#include "gui/BorvaneSnapshot.h"
 #include "gui/MusicPluginGui.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Borvane;
 class Param;
@@ -21,15 +23,19 @@ class ValueListener;
 // band has a handle for centre frequency and gain, two handles for its width
 // and a bar near the bottom that switches its bypass.
 //
-// The GUI watches the master gain and every band parameter and requests a
-// redraw on each change, whoever made it. It changes parameters only through
-// their setValue, clamped to their ranges, and reports its own edits to the
-// callback (beginEdit / parameterChanged / endEdit).
+// The GUI watches the master gain, every band parameter and the sample rate
+// and requests a redraw on each change, whoever made it. It changes
+// parameters only through their setValue, clamped to their ranges, and
+// reports its own edits to the callback (beginEdit / parameterChanged /
+// endEdit).
 //
-// Threads: draw and the mouse handlers must be serialised with everything
-// else that touches the plug-in (the host's calls and audio processing);
-// onParameterChanged runs on whichever thread changed a parameter and only
-// forwards to requestRedraw.
+// The plugin may be the one that processes audio or a UI-side mirror of it.
+// Threads: takeSnapshot and the mouse handlers must be serialised with
+// everything else that touches the plugin (for the live plug-in: the host's
+// calls and audio processing); draw reads only the snapshot and needs no
+// lock. onParameterChanged runs on whichever thread changed a parameter and
+// only forwards to requestRedraw. Once the first frame is drawn, neither
+// frames nor mouse events allocate.
 class BorvaneGui : public MusicPluginGui {
 public:
     static constexpr int guiWidth = 512;
@@ -43,6 +49,7 @@ public:
 
     void setCallback(MusicPluginGuiCallback* callback) override;
     void getSize(int& width, int& height) const override;
+    void takeSnapshot() override;
     void draw(PixelImage& image) override;
     void mouseDown(int x, int y) override;
     void mouseUp(int x, int y) override;
@@ -75,14 +82,13 @@ private:
     double frequencyFromX(int x, int width) const;
     double yFromGainDb(double gainDb, int height) const;
     double gainDbFromY(int y, int height) const;
-    Point gainHandlePosition(const PeakingSection& band, int width, int height) const;
-    WidthHandles widthHandlePositions(const PeakingSection& band, int width, int height) const;
+    Point gainHandlePosition(const BorvaneSnapshot::Band& band, int width, int height) const;
+    WidthHandles widthHandlePositions(const BorvaneSnapshot::Band& band, int width, int height) const;
 
     void drawGrid(PixelImage& image) const;
     // The row of each curve at every column, from one response per band and
     // column.
-    struct Curves;
-    void computeCurves(int width, int height, Curves& curves) const;
+    void computeCurves(int width, int height);
 
     void dragGainHandle(int band, int width, int height, int x, int y);
     void dragWidthHandle(int band, int width, int height, int x, int y);
@@ -97,6 +103,13 @@ private:
 
     Borvane* plugin;
     MusicPluginGuiCallback* callback = nullptr;
+    // What draw shows; fresh from takeSnapshot until the next draw.
+    BorvaneSnapshot frame;
+    bool frameFresh = false;
+    // The rows of the whole equaliser's curve (bands not bypassed, no master
+    // gain) and of each band's, at columns 0..width; kept between frames.
+    std::vector<double> totalRows;
+    std::array<std::vector<double>, BorvaneSnapshot::numBands> bandRows;
     int32_t dragHandle = -1;
     const double minGainDb = -18.0;
     const double maxGainDb = 18.0;

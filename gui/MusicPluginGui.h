@@ -34,6 +34,11 @@ protected:
 // left button and mouse movement in the image's coordinates (origin top left,
 // y downwards). While the button is down the host holds the capture, so moves
 // and the release may arrive with coordinates outside the picture.
+//
+// A frame is takeSnapshot, then draw. takeSnapshot is the only part of a
+// frame that reads the plug-in, so a host that serialises the plug-in with a
+// lock holds it around takeSnapshot and the mouse handlers only, never
+// around draw.
 class MusicPluginGui {
 public:
     virtual ~MusicPluginGui() = default;
@@ -42,7 +47,12 @@ public:
     virtual void setCallback(MusicPluginGuiCallback* callback) = 0;
     // Asked once; the size stays fixed for the life of the GUI.
     virtual void getSize(int& width, int& height) const = 0;
-    // Paints the whole picture into an image of exactly that size.
+    // Copies what the next draw shows from the plug-in; quick, allocates
+    // nothing.
+    virtual void takeSnapshot() = 0;
+    // Paints the whole picture into an image of exactly that size, from the
+    // snapshot taken since the last draw (or from the plug-in itself when
+    // none was: then it must be serialised like takeSnapshot).
     virtual void draw(PixelImage& image) = 0;
     virtual void mouseDown(int x, int y) = 0;
     virtual void mouseUp(int x, int y) = 0;

@@ -48,7 +48,9 @@ public:
 
     AudioEffect* getEffect() const { return effect; }
     void* getSystemWindow() const { return systemWindow; }
-    bool isUpdatePending() const { return updateFlag.load(); }
+    virtual bool isUpdatePending() const { return updateFlag.load(); }
+    // effVendorSpecific reaching the editor; 0: not understood.
+    virtual VstIntPtr vendorSpecific(VstInt32 /*index*/, VstIntPtr /*value*/, void* /*ptr*/, float /*opt*/) { return 0; }
 
 protected:
     AudioEffect* effect;

@@ -56,6 +56,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         return 0;
     case effSetEditKnobMode:
         return editor && editor->setKnobMode(static_cast<int32_t>(value)) ? 1 : 0;
+    case effVendorSpecific:
+        return editor ? editor->vendorSpecific(index, value, ptr, opt) : 0;
     case effStartProcess:
         return startProcess();
     case effStopProcess:

@@ -5,7 +5,7 @@
 
 #include "framework/BlockSlicer.h"
 #include "vst/AudioEffectX.h"
-#include "vst/Mutex.h"
+#include "platform/Mutex.h"
 
 #include <memory>
 #include <string>

@@ -60,6 +60,11 @@ TEST_F(EditorAdaptorTest, RequestsWhileOpenBecomeOneFramePerIdle)
     instance.editor->idle();
     EXPECT_EQ(instance.gui->draws.load(), 3);
 
+    // The curves depend on the rate: a new one is a new picture.
+    instance.effect->setSampleRate(96000.0f);
+    instance.editor->idle();
+    EXPECT_EQ(instance.gui->draws.load(), 4);
+
     instance.editor->close();
     EXPECT_EQ(parent.childCount(), 0);
     instance.effect->setParameter(0, 0.6f);
@@ -67,7 +72,7 @@ TEST_F(EditorAdaptorTest, RequestsWhileOpenBecomeOneFramePerIdle)
 
     ASSERT_TRUE(instance.editor->open(parent.handle()));
     instance.editor->idle();
-    EXPECT_EQ(instance.gui->draws.load(), 4) << "reopening draws one frame";
+    EXPECT_EQ(instance.gui->draws.load(), 5) << "reopening draws one frame";
     EXPECT_EQ(instance.gui->sizeRequests.load(), 1);
 }
 
@@ -81,11 +86,11 @@ TEST_F(EditorAdaptorTest, EditsReachTheHostInOrderWithoutTheLockHeld)
         readBack.push_back(effect->getParameter(effect, index));
     };
     MusicPluginGuiVstAdaptor& editor = *instance.editor;
-    editor.onMouseDown(268, 127); // band A's gain handle
-    editor.onMouseMove(300, 100);
-    editor.onMouseMove(300, 100);
-    editor.onMouseMove(320, 100);
-    editor.onMouseUp(320, 100);
+    editor.getSession().mouseDown(268, 127); // band A's gain handle
+    editor.getSession().mouseMove(300, 100);
+    editor.getSession().mouseMove(300, 100);
+    editor.getSession().mouseMove(320, 100);
+    editor.getSession().mouseUp(320, 100);
 
     const std::vector<HostCall> calls = host.snapshot();
     const ParameterList& list = instance.plugin->getParameters();
@@ -110,8 +115,8 @@ TEST_F(EditorAdaptorTest, ClosingMidDragEndsTheEditsAndTheHostMayCloseWithTheEdi
     if (!parent.available())
         GTEST_SKIP() << "no X display";
     ASSERT_TRUE(instance.editor->open(parent.handle()));
-    instance.editor->onMouseDown(268, 127);
-    instance.editor->onMouseMove(200, 50);
+    instance.editor->getSession().mouseDown(268, 127);
+    instance.editor->getSession().mouseMove(200, 50);
     instance.editor->close();
     const std::vector<HostCall> calls = host.snapshot();
     ASSERT_GE(calls.size(), 4u);

@@ -26,6 +26,7 @@ public:
         ++sizeRequests;
         inner.getSize(width, height);
     }
+    void takeSnapshot() override { inner.takeSnapshot(); }
     void draw(PixelImage& image) override
     {
         ++draws;

@@ -74,16 +74,16 @@ TEST(EditorThreads, DragsAndFramesWhileAudioAndAutomationRun)
     int y = 127;
     const int drags = 40;
     for (int d = 0; d < drags; ++d) {
-        editor.onMouseDown(x, y);
+        editor.getSession().mouseDown(x, y);
         mirror.mouseDown(x, y);
         for (int step = 0; step < 5; ++step) {
             x = 20 + static_cast<int>(nextRandom(random) % 470);
             y = 20 + static_cast<int>(nextRandom(random) % 140);
-            editor.onMouseMove(x, y);
+            editor.getSession().mouseMove(x, y);
             mirror.mouseMove(x, y);
             editor.idle();
         }
-        editor.onMouseUp(x, y);
+        editor.getSession().mouseUp(x, y);
         mirror.mouseUp(x, y);
         editor.idle();
     }

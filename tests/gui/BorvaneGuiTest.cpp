@@ -134,10 +134,30 @@ TEST_F(BorvaneGuiTest, EveryParameterChangeRequestsOneRedraw)
     EXPECT_TRUE(callback.events.empty()) << "host changes are not the editor's edits";
 }
 
-TEST_F(BorvaneGuiTest, SampleRateChangesRequestNoRedraw)
+TEST_F(BorvaneGuiTest, SampleRateChangeRedrawsTheCurvesForTheNewRate)
 {
-    plugin.getSampleRate().setValue(48000.0);
-    EXPECT_EQ(callback.redraws, 0);
+    placeBandA();
+    drawn();
+    const std::vector<uint32_t> at44100(image.getPixels(), image.getPixels() + 512 * 256);
+    callback.redraws = 0;
+    plugin.getSampleRate().setValue(22050.0);
+    EXPECT_EQ(callback.redraws, 1);
+
+    // The same band on an equaliser that ran at 22050 Hz from the start.
+    Borvane other;
+    other.getSampleRate().setValue(22050.0);
+    PeakingSection& a = other.getSection(0);
+    a.centerFreq.setValue(1000.0);
+    a.peakingGain.setValue(2.0);
+    a.Q.setValue(1.0);
+    BorvaneGui otherGui(other);
+    PixelImage expected(512, 256);
+    otherGui.draw(expected);
+
+    drawn();
+    const std::vector<uint32_t> at22050(image.getPixels(), image.getPixels() + 512 * 256);
+    EXPECT_NE(at22050, at44100);
+    EXPECT_EQ(at22050, std::vector<uint32_t>(expected.getPixels(), expected.getPixels() + 512 * 256));
 }
 
 TEST_F(BorvaneGuiTest, GridRowsFollowTheMasterGain)

@@ -1,4 +1,4 @@
-#include "vst/Mutex.h"
+#include "platform/Mutex.h"
 
 #if defined(_WIN32)
 
@@ -12,8 +12,8 @@ void Mutex::unlock() noexcept { LeaveCriticalSection(&section); }
 Mutex::Mutex() = default;
 Mutex::~Mutex() = default;
 
-// std::mutex::lock throws only for resource errors and deadlocks the
-// adaptor's usage cannot produce; the audio path must never see an exception.
+// std::recursive_mutex::lock throws only for resource errors (more nested
+// holds than the system counts); the audio path must never see an exception.
 void Mutex::lock() noexcept { mutex.lock(); }
 void Mutex::unlock() noexcept { mutex.unlock(); }
 

@@ -1,5 +1,7 @@
-// The effect adaptor's lock: a critical section on Windows, std::mutex
-// elsewhere. Not recursive: no holder may take it again.
+// The lock that serialises a plug-in's users: a critical section on Windows,
+// std::recursive_mutex elsewhere. Both are recursive, so that a host which
+// calls back into the plug-in from inside a call made under the lock (the
+// tempo query during audio) finds the same behaviour on both systems.
 #pragma once
 
 #if defined(_WIN32)
@@ -28,7 +30,7 @@ private:
 #if defined(_WIN32)
     CRITICAL_SECTION section;
 #else
-    std::mutex mutex;
+    std::recursive_mutex mutex;
 #endif
 };
 

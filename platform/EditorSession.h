@@ -1,0 +1,132 @@
+// One open-able editor for any plug-in format: a MusicPluginGui, the image it
+// draws into, the EditorWindow showing it, and the GUI's edits on their way
+// to the host. A format's editor class owns one and forwards to it.
+//
+//   EditorSession session(gui, &lock, sink); // lock: null for a UI-side mirror
+//   session.open(parentHandle);              // in the host's window
+//   session.idle();                          // from the host's idle or timer
+//   session.close();
+//
+// Per frame the session holds the lock only while the GUI copies its snapshot
+// (takeSnapshot); drawing and showing run without it. Mouse input runs the
+// GUI under the lock, then hands the edits the GUI reported to the sink
+// without it. Once open, neither frames nor mouse events allocate.
+//
+// The lock is the one that serialises the plug-in the GUI works on with its
+// other users (for the live plug-in: the audio thread and the host's calls).
+// A GUI working on a mirror that only the editor's thread touches needs none.
+//
+// Threads: everything but requestRedraw and isRedrawPending on the host's
+// user-interface thread; those two from any thread.
+#pragma once
+
+#include "gui/MusicPluginGui.h"
+#include "gui/PixelImage.h"
+#include "platform/EditorWindow.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class EditSink;
+class Mutex;
+
+class EditorSession : private MusicPluginGuiCallback, private EditorMouse {
+public:
+    // Becomes the GUI's callback. gui, lock and sink must outlive the session.
+    EditorSession(MusicPluginGui& gui, Mutex* lock, EditSink& sink);
+    // Destroys the window if open; takes no lock and calls neither the GUI
+    // nor the sink, so a format may destroy it under the plug-in's lock.
+    ~EditorSession();
+    EditorSession(const EditorSession&) = delete;
+    EditorSession& operator=(const EditorSession&) = delete;
+
+    // The GUI's size, asked of it once.
+    int getWidth();
+    int getHeight();
+
+    // A child window of parent (X11 Window id or HWND); a frame is requested.
+    // An open window is closed first. False when no window could be made.
+    bool open(uintptr_t parent, const char* windowClassName = EditorWindow::defaultClassName);
+    // Ends a drag in progress (the sink hears the end of its edits), then
+    // destroys the window; the image is kept.
+    void close();
+    bool isOpen() const { return windowOpen.load(); }
+
+    // Any thread: asks for a frame at the next idle; ignored while closed.
+    void requestRedraw() override;
+    bool isRedrawPending() const { return redrawPending.load(); }
+
+    // handlePendingEvents, then drawIfRequested. Never blocks.
+    void idle();
+    // The window's queued events (X11); mouse input reaches the GUI here.
+    void handlePendingEvents();
+    // One frame when one was requested since the last.
+    void drawIfRequested();
+    // One frame now: the snapshot under the lock, draw and show without it.
+    void drawFrame();
+
+    // Mouse input in image coordinates, as the window passes it; also for
+    // hosts and tests that drive the editor themselves.
+    void mouseDown(int x, int y) override;
+    void mouseUp(int x, int y) override;
+    void mouseMove(int x, int y) override;
+
+    // X11: the window's connection, for a host's run loop; -1 otherwise.
+    int connectionFd() const;
+    // X11 Window id or HWND; 0 while closed.
+    uintptr_t windowHandle() const;
+    const PixelImage& getImage() const { return image; }
+
+    // How long frames held the lock since the last call, for measurements.
+    struct LockHold {
+        uint64_t frames = 0;
+        uint64_t totalNanoseconds = 0;
+        uint64_t longestNanoseconds = 0;
+    };
+    LockHold takeLockHold();
+
+private:
+    struct Edit {
+        enum class Kind { begin, perform, end } kind;
+        int32_t index;
+        float value;
+    };
+
+    void beginEdit(int32_t parameterIndex) override;
+    void parameterChanged(int32_t parameterIndex, float normalizedValue) override;
+    void endEdit(int32_t parameterIndex) override;
+
+    // Runs action (a call into the GUI) under the lock, then hands the edits
+    // reported meanwhile to the sink without it.
+    template <typename Action>
+    void withGui(Action action);
+    void deliver(std::vector<Edit>& edits);
+    void destroyWindow();
+
+    MusicPluginGui& gui;
+    Mutex* lock;
+    EditSink& sink;
+    int width = -1;
+    int height = -1;
+    PixelImage image;
+    std::unique_ptr<EditorWindow> window;
+    std::atomic<bool> windowOpen{false};
+    std::atomic<bool> redrawPending{false};
+    bool buttonDown = false;
+    // Inside the window's own event handling: a close from there (a host
+    // answering an edit) destroys the window once that returns.
+    bool handlingEvents = false;
+    bool closeAfterEvents = false;
+    // Filled by the GUI under the lock; swapped with delivering, both keeping
+    // their capacity. A sink that re-enters the session while its edits are
+    // being delivered gets a vector of its own.
+    std::vector<Edit> pendingEdits;
+    std::vector<Edit> deliveringEdits;
+    bool delivering = false;
+    // Read by takeLockHold from whichever thread asks.
+    std::atomic<uint64_t> holdFrames{0};
+    std::atomic<uint64_t> holdTotal{0};
+    std::atomic<uint64_t> holdLongest{0};
+};
