@@ -1,9 +1,8 @@
 // Borvane5.lv2 loaded through lilv by its URI, as LV2 hosts load it, and
 // compared with the VST 2 library of the same build.
 #include "equaliser/Borvane.h"
-#include "framework/BoolParam.h"
-#include "framework/ListParam.h"
 #include "lv2/Uris.h"
+#include "tests/lv2/GoldenPorts.h"
 #include "tests/lv2/Lv2Host.h"
 #include "tests/reliability/PluginHost.h"
 
@@ -18,15 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The port symbol of a parameter id.
-std::string symbolOf(std::string id)
-{
-    for (char& c : id)
-        if (c == ':')
-            c = '_';
-    return id;
-}
 
 struct Node {
     explicit Node(LilvNode* node) : node(node) {}
@@ -56,58 +46,6 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
-
-// The settings of the golden scenario (tests/equaliser), in port units.
-struct PortSetting {
-    const char* symbol;
-    float value;
-};
-
-float dB(double gain) { return static_cast<float>(20.0 * std::log10(gain)); }
-
-const std::vector<PortSetting> goldenSettings = {
-    {"A_centerFreq", 60},    {"A_peakingGain", dB(2.5)}, {"A_Q", 0.7f}, {"A_type", 0},
-    {"B_centerFreq", 400},   {"B_peakingGain", dB(0.3)}, {"B_Q", 2.0f}, {"B_type", 1},
-    {"C_centerFreq", 2500},  {"C_peakingGain", dB(5.0)}, {"C_Q", 4.0f}, {"C_type", 2},
-    {"D_centerFreq", 7000},  {"D_peakingGain", dB(0.6)}, {"D_Q", 1.0f}, {"D_type", 0},
-    {"D_useGainCompensation", 0},
-    {"E_centerFreq", 14000}, {"E_peakingGain", dB(3.0)}, {"E_Q", 0.4f}, {"E_type", 2},
-};
-const std::vector<PortSetting> goldenChanges = {
-    {"B_peakingGain", dB(6.0)}, {"D_type", 2}, {"masterGain", dB(0.7)}};
-
-// What a VST 2 host would set for a port value: the parameter's own
-// normalised value for the physical value the port stands for.
-class VstSide {
-public:
-    explicit VstSide(Instance& vst) : vst(vst) {}
-
-    void set(const PortSetting& s)
-    {
-        ParameterList& list = mirror.getParameters();
-        for (int32_t i = 0; i < list.size(); ++i) {
-            Param& p = *list.get(i);
-            if (symbolOf(p.getId()) != s.symbol)
-                continue;
-            if (auto* real = dynamic_cast<RealParam*>(&p)) {
-                const double value = real->getLabel() == "dB" ? std::pow(10.0, s.value / 20.0) : s.value;
-                real->setValue(std::clamp(value, real->getMin(), real->getMax()));
-            } else if (auto* toggle = dynamic_cast<BoolParam*>(&p)) {
-                toggle->setValue(s.value > 0);
-            } else {
-                auto& type = dynamic_cast<ListParam<BiquadCoeffs::PeakingType>&>(p);
-                p.setNormalized(s.value / (type.getNumItems() - 1));
-            }
-            vst.setParameter(i, static_cast<float>(p.getNormalized()));
-            return;
-        }
-        FAIL() << "no parameter for " << s.symbol;
-    }
-
-private:
-    Borvane mirror;
-    Instance& vst;
-};
 
 class VstLibrary : public ::testing::Test {
 protected:
@@ -232,16 +170,16 @@ TEST_F(VstLibrary, GoldenScenarioThroughThePortsGivesTheVst2LibrarysBits)
     Lv2Instance lv2;
     Instance vst(*library);
     vst.setUp(44100, 512);
-    VstSide vstSide(vst);
+    VstPortSide vstSide(vst);
     for (const PortSetting& s : goldenSettings) {
         lv2.set(s.symbol, s.value);
-        vstSide.set(s);
+        ASSERT_TRUE(vstSide.set(s));
     }
     for (int round = 0; round < 8; ++round) {
         if (round == 3) {
             for (const PortSetting& s : goldenChanges) {
                 lv2.set(s.symbol, s.value);
-                vstSide.set(s);
+                ASSERT_TRUE(vstSide.set(s));
             }
         }
         Signal a(512, 1000 + round), b(512, 1000 + round);
@@ -278,9 +216,9 @@ TEST_F(VstLibrary, AnyBlockLengthGivesTheSameBits)
     };
     Instance vst(*library);
     vst.setUp(44100, 8192);
-    VstSide side(vst);
+    VstPortSide side(vst);
     for (const PortSetting& s : goldenSettings)
-        side.set(s);
+        ASSERT_TRUE(side.set(s));
     Signal reference(frames);
     for (uint32_t done = 0; done < frames; done += 8192) {
         float* in[2] = {&reference.left[done], &reference.right[done]};
