@@ -138,9 +138,11 @@ std::string manifest(const std::string& dspBinary, const std::string& uiBinary)
            "\trdfs:seeAlso <Borvane5.ttl> .\n";
     if (!uiBinary.empty())
         out += "\n<" BORVANE_LV2_UI_URI ">\n\ta ui:X11UI ;\n\tui:binary <" + uiBinary + "> ;\n"
-               "\tlv2:requiredFeature ui:idleInterface ;\n"
-               "\tlv2:optionalFeature ui:parent , ui:resize , ui:touch ;\n"
-               "\tlv2:extensionData ui:idleInterface , ui:resize .\n";
+               "\tlv2:requiredFeature ui:parent , ui:idleInterface ;\n"
+               "\tlv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
+               "\tlv2:extensionData ui:idleInterface ;\n"
+               "\tui:portNotification [\n\t\tui:plugin <" BORVANE_LV2_URI "> ;\n"
+               "\t\tlv2:symbol \"sampleRate\" ;\n\t\tui:notifyType ui:floatProtocol\n\t] .\n";
     return out;
 }
 

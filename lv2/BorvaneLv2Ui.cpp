@@ -1,0 +1,83 @@
+#include "lv2/BorvaneLv2Ui.h"
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+const void* findFeature(const LV2_Feature* const* features, const char* uri)
+{
+    for (const LV2_Feature* const* f = features; f && *f; ++f)
+        if ((*f)->URI && std::strcmp((*f)->URI, uri) == 0)
+            return (*f)->data;
+    return nullptr;
+}
+
+} // namespace
+
+BorvaneLv2Ui::BorvaneLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller,
+                           const LV2_Feature* const* features)
+    : gui(mirror), session(gui, nullptr, *this), ports(describeControlPorts(mirror.getParameters())),
+      written(ports.size(), std::nanf("")), write(write), controller(controller),
+      hostTouch(static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch)))
+{
+    const void* parent = findFeature(features, LV2_UI__parent);
+    if (!parent || !session.open(reinterpret_cast<uintptr_t>(parent)))
+        throw std::runtime_error("no window for the editor");
+    if (const auto* resize = static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize)))
+        resize->ui_resize(resize->handle, session.getWidth(), session.getHeight());
+}
+
+BorvaneLv2Ui::~BorvaneLv2Ui() { session.close(); }
+
+LV2UI_Widget BorvaneLv2Ui::widget() const { return reinterpret_cast<LV2UI_Widget>(session.windowHandle()); }
+
+void BorvaneLv2Ui::portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+{
+    if (format != 0 || size != sizeof(float) || !buffer || port < firstControlPort)
+        return;
+    float value;
+    std::memcpy(&value, buffer, sizeof value);
+    const uint32_t i = port - firstControlPort;
+    if (i == ports.size()) {
+        // The DSP's sample rate: the curves are designed for it.
+        RealParam& rate = mirror.getSampleRate();
+        if (value >= rate.getMin() && value <= rate.getMax())
+            rate.setValue(value);
+        return;
+    }
+    if (i > ports.size() || value == written[i])
+        return;
+    written[i] = std::nanf("");
+    float normalized;
+    if (ports[i].normalizedFromPort(value, normalized))
+        mirror.getParameters().setNormalized(static_cast<int32_t>(i), normalized);
+}
+
+int BorvaneLv2Ui::idle()
+{
+    session.idle();
+    return session.isOpen() && session.windowHandle() != 0 ? 0 : 1;
+}
+
+void BorvaneLv2Ui::touch(int32_t parameterIndex, bool grabbed)
+{
+    if (hostTouch && hostTouch->touch)
+        hostTouch->touch(hostTouch->handle, firstControlPort + static_cast<uint32_t>(parameterIndex), grabbed);
+}
+
+void BorvaneLv2Ui::beginEdit(int32_t parameterIndex) { touch(parameterIndex, true); }
+
+void BorvaneLv2Ui::performEdit(int32_t parameterIndex, float)
+{
+    // The port value of the mirror's exact value, in the port's units.
+    const Param* param = mirror.getParameters().get(parameterIndex);
+    if (!param || static_cast<size_t>(parameterIndex) >= ports.size())
+        return;
+    const float value = ports[static_cast<size_t>(parameterIndex)].portFromParam(*param);
+    written[static_cast<size_t>(parameterIndex)] = value;
+    write(controller, firstControlPort + static_cast<uint32_t>(parameterIndex), sizeof value, 0, &value);
+}
+
+void BorvaneLv2Ui::endEdit(int32_t parameterIndex) { touch(parameterIndex, false); }

@@ -1,0 +1,63 @@
+// The UI library's entry: the descriptor of the X11 UI and its idle interface.
+#include "lv2/BorvaneLv2Ui.h"
+#include "lv2/Uris.h"
+
+#include <lv2/ui/ui.h>
+
+#include <cstring>
+
+namespace {
+
+BorvaneLv2Ui* ui(LV2UI_Handle handle) { return static_cast<BorvaneLv2Ui*>(handle); }
+
+LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
+                         LV2UI_Controller controller, LV2UI_Widget* widget,
+                         const LV2_Feature* const* features) noexcept
+{
+    if (!pluginUri || std::strcmp(pluginUri, BORVANE_LV2_URI) != 0 || !write || !widget)
+        return nullptr;
+    try {
+        auto* instance = new BorvaneLv2Ui(write, controller, features);
+        *widget = instance->widget();
+        return instance;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void cleanup(LV2UI_Handle handle) noexcept { delete ui(handle); }
+
+void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) noexcept
+{
+    try {
+        ui(handle)->portEvent(port, size, format, buffer);
+    } catch (...) {
+    }
+}
+
+int idle(LV2UI_Handle handle) noexcept
+{
+    try {
+        return ui(handle)->idle();
+    } catch (...) {
+        return 1;
+    }
+}
+
+const LV2UI_Idle_Interface idleInterface = {idle};
+
+const void* extensionData(const char* uri) noexcept
+{
+    if (uri && std::strcmp(uri, LV2_UI__idleInterface) == 0)
+        return &idleInterface;
+    return nullptr;
+}
+
+const LV2UI_Descriptor descriptor = {BORVANE_LV2_UI_URI, instantiate, cleanup, portEvent, extensionData};
+
+} // namespace
+
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index)
+{
+    return index == 0 ? &descriptor : nullptr;
+}

@@ -1,0 +1,280 @@
+// The LV2 UI as a host runs it, with our own host side of the UI extension:
+// the library loaded by the path the bundle names, instantiated in a window
+// of the host's on a private X display, fed port events, idled, and dragged
+// with the real pointer (XTest). The UI never sees the DSP instance.
+#include "equaliser/Borvane.h"
+#include "lv2/ControlPorts.h"
+#include "lv2/Uris.h"
+#include "tests/editor/EditorMirror.h"
+#include "tests/editor/PrivateDisplay.h"
+#include "tests/lv2/Lv2Host.h"
+
+#include <gtest/gtest.h>
+#include <lv2/ui/ui.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+::testing::Environment* const privateDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplay);
+
+constexpr int parentX = 100;
+constexpr int parentY = 100;
+constexpr uint32_t centrePort = firstControlPort + 1; // A:center freq
+constexpr uint32_t gainPort = firstControlPort + 2;   // A:gain
+constexpr uint32_t ratePort = firstControlPort + 31;  // the sample rate
+
+// What the UI asked of the host.
+struct HostLog {
+    struct Write {
+        uint32_t port;
+        float value;
+    };
+    struct Touch {
+        uint32_t port;
+        bool grabbed;
+    };
+    std::vector<Write> writes;
+    std::vector<Touch> touches;
+    int width = 0;
+    int height = 0;
+};
+
+class Lv2UiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            GTEST_SKIP() << "no X display";
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+            GTEST_SKIP() << "no XTest extension";
+        library = dlopen(uiBinary().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"));
+        ASSERT_NE(entry, nullptr);
+        descriptor = entry(0);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_EQ(entry(1), nullptr);
+        idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        ASSERT_NE(idleInterface, nullptr);
+
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), parentX, parentY, 800, 500, 0, 0, 0);
+        XSelectInput(display, parent, StructureNotifyMask);
+        XMapWindow(display, parent);
+        for (XEvent e;;) {
+            XNextEvent(display, &e);
+            if (e.type == MapNotify)
+                break;
+        }
+    }
+
+    void TearDown() override
+    {
+        if (ui)
+            descriptor->cleanup(ui);
+        if (library)
+            dlclose(library);
+        if (display) {
+            if (parent)
+                XDestroyWindow(display, parent);
+            XCloseDisplay(display);
+        }
+    }
+
+    // The UI binary the bundle's Turtle names, as a host finds it.
+    static std::string uiBinary()
+    {
+        const LilvUIs* uis = lilv_plugin_get_uis(Lv2World::get().plugin(BORVANE_LV2_URI));
+        if (!uis || lilv_uis_size(uis) != 1)
+            return "";
+        const LilvUI* only = lilv_uis_get(uis, lilv_uis_begin(uis));
+        char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(only)), nullptr);
+        std::string result = path ? path : "";
+        lilv_free(path);
+        return result;
+    }
+
+    LV2UI_Handle instantiate(bool withParent, const char* plugin = BORVANE_LV2_URI)
+    {
+        parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
+        resize = {&log, [](LV2UI_Feature_Handle h, int w, int hgt) {
+                      static_cast<HostLog*>(h)->width = w;
+                      static_cast<HostLog*>(h)->height = hgt;
+                      return 0;
+                  }};
+        resizeFeature = {LV2_UI__resize, &resize};
+        touch = {&log, [](LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
+                     static_cast<HostLog*>(h)->touches.push_back({port, grabbed});
+                 }};
+        touchFeature = {LV2_UI__touch, &touch};
+        idleFeature = {LV2_UI__idleInterface, nullptr};
+        const LV2_Feature* features[] = {&resizeFeature, &touchFeature, &idleFeature,
+                                         withParent ? &parentFeature : nullptr, nullptr};
+        auto write = [](LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+            if (size == sizeof(float) && format == 0)
+                static_cast<HostLog*>(c)->writes.push_back({port, *static_cast<const float*>(buffer)});
+        };
+        widget = nullptr;
+        return descriptor->instantiate(descriptor, plugin, BORVANE_LV2_BUNDLE "/", write, &log, &widget, features);
+    }
+
+    void portEvent(uint32_t port, float value) { descriptor->port_event(ui, port, sizeof value, 0, &value); }
+
+    void idle(int times = 3)
+    {
+        for (int i = 0; i < times; ++i) {
+            XSync(display, False);
+            EXPECT_EQ(idleInterface->idle(ui), 0);
+            usleep(1000);
+        }
+        XSync(display, False);
+    }
+
+    std::vector<Window> children()
+    {
+        Window root = 0, up = 0;
+        Window* list = nullptr;
+        unsigned count = 0;
+        XQueryTree(display, parent, &root, &up, &list, &count);
+        std::vector<Window> result(list, list + count);
+        if (list)
+            XFree(list);
+        return result;
+    }
+
+    std::vector<uint32_t> readBack()
+    {
+        XImage* image = XGetImage(display, reinterpret_cast<Window>(widget), 0, 0, 512, 256, AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 512; ++x)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    void pointerTo(int x, int y)
+    {
+        XTestFakeMotionEvent(display, -1, parentX + x, parentY + y, 0);
+        idle(2);
+    }
+    void button(bool down)
+    {
+        XTestFakeButtonEvent(display, 1, down ? True : False, 0);
+        idle(2);
+    }
+
+    std::vector<float> writesTo(uint32_t port) const
+    {
+        std::vector<float> values;
+        for (const HostLog::Write& w : log.writes)
+            if (w.port == port)
+                values.push_back(w.value);
+        return values;
+    }
+
+    Display* display = nullptr;
+    Window parent = 0;
+    void* library = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    const LV2UI_Idle_Interface* idleInterface = nullptr;
+    LV2UI_Handle ui = nullptr;
+    LV2UI_Widget widget = nullptr;
+    HostLog log;
+    LV2_Feature parentFeature{}, resizeFeature{}, touchFeature{}, idleFeature{};
+    LV2UI_Resize resize{};
+    LV2UI_Touch touch{};
+};
+
+} // namespace
+
+TEST_F(Lv2UiTest, NeedsThePluginAndAParent)
+{
+    EXPECT_STREQ(descriptor->URI, BORVANE_LV2_UI_URI);
+    EXPECT_EQ(instantiate(true, "urn:someone:else"), nullptr);
+    EXPECT_EQ(instantiate(false), nullptr);
+    EXPECT_TRUE(children().empty());
+}
+
+TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
+{
+    ui = instantiate(true);
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(log.width, 512);
+    EXPECT_EQ(log.height, 256);
+    ASSERT_EQ(children().size(), 1u);
+    EXPECT_EQ(children()[0], reinterpret_cast<Window>(widget));
+
+    // Port events reach the picture as the same values reach the DSP.
+    Borvane reference;
+    const std::vector<ControlPort> ports = describeControlPorts(reference.getParameters());
+    EditorMirror expected;
+    const struct {
+        uint32_t port;
+        float value;
+    } events[] = {{centrePort, 1000.0f}, {gainPort, 12.0f}, {firstControlPort + 7, 4000.0f},
+                  {firstControlPort + 10, 1.0f}, {firstControlPort, -3.0f}};
+    for (const auto& e : events) {
+        portEvent(e.port, e.value);
+        float n = 0;
+        ASSERT_TRUE(ports[e.port - firstControlPort].normalizedFromPort(e.value, n));
+        expected.setParameter(static_cast<int32_t>(e.port - firstControlPort), n);
+    }
+    idle();
+    const std::vector<uint32_t> at44100 = readBack();
+    const long at = firstDifference(at44100, expected.picture());
+    EXPECT_EQ(at, -1) << "first difference at (" << at % 512 << ", " << at / 512 << ")";
+    // The DSP's sample rate moves the curves.
+    portEvent(ratePort, 96000.0f);
+    idle();
+    EXPECT_NE(readBack(), at44100);
+    portEvent(ratePort, 44100.0f);
+    idle();
+    EXPECT_EQ(readBack(), at44100);
+    EXPECT_TRUE(log.writes.empty());
+
+    // Band A's gain handle sits at 1 kHz (column 289) and +12 dB (row 42):
+    // drag it down to 0 dB (row 127).
+    pointerTo(289, 42);
+    button(true);
+    pointerTo(289, 100);
+    pointerTo(289, 127);
+    button(false);
+
+    const std::vector<float> gains = writesTo(gainPort);
+    ASSERT_GE(gains.size(), 2u);
+    EXPECT_NEAR(gains.back(), 18.0 - 36.0 * 127.0 / 255.0, 0.01);
+    const std::vector<float> centres = writesTo(centrePort);
+    ASSERT_FALSE(centres.empty());
+    EXPECT_NEAR(centres.back(), 1000.0, 20.0);
+    // Each moved port was touched before its first write and released after.
+    for (uint32_t port : {centrePort, gainPort}) {
+        std::vector<bool> grabs;
+        for (const HostLog::Touch& t : log.touches)
+            if (t.port == port)
+                grabs.push_back(t.grabbed);
+        EXPECT_EQ(grabs, (std::vector<bool>{true, false})) << port;
+    }
+    // The host's echo of a written value changes nothing.
+    const std::vector<uint32_t> dragged = readBack();
+    portEvent(gainPort, gains.back());
+    idle();
+    EXPECT_EQ(readBack(), dragged);
+
+    descriptor->cleanup(ui);
+    ui = nullptr;
+    XSync(display, False);
+    EXPECT_TRUE(children().empty());
+}
