@@ -18,7 +18,7 @@
 #include "platform/EditSink.h"
 #include "platform/EditorSession.h"
 
-class BorvaneLv2Ui : private EditSink {
+class BorvaneLv2Ui final : private EditSink {
 public:
     // Opens the editor in the parent window; std::runtime_error when the
     // host gives no parent or no window can be made there.

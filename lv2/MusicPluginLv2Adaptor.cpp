@@ -68,7 +68,7 @@ void MusicPluginLv2Adaptor::activate() noexcept {}
 
 void MusicPluginLv2Adaptor::deactivate() noexcept
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     plugin->suspend();
 }
 
@@ -90,7 +90,7 @@ void MusicPluginLv2Adaptor::applyChangedPorts()
 
 void MusicPluginLv2Adaptor::run(uint32_t frames) noexcept
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    MutexLock lock(mutex);
     try {
         if (portsStale) {
             for (size_t i = 0; i < controls.size(); ++i)
@@ -134,7 +134,7 @@ LV2_State_Status MusicPluginLv2Adaptor::save(LV2_State_Store_Function store, LV2
     try {
         std::vector<Preset> bank;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            MutexLock lock(mutex);
             std::vector<Preset>& presets = plugin->getPresets();
             plugin->getParameters().storeValues(presets[currentProgram]);
             bank = presets;
@@ -157,7 +157,7 @@ LV2_State_Status MusicPluginLv2Adaptor::restore(LV2_State_Retrieve_Function retr
         uint32_t type = 0;
         uint32_t flags = 0;
         const void* data = retrieve(handle, stateKey, &size, &type, &flags);
-        std::lock_guard<std::mutex> lock(mutex);
+        MutexLock lock(mutex);
         std::vector<Preset>& presets = plugin->getPresets();
         if (!data) {
             // The host resets the instance with empty state.

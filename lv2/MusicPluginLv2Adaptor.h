@@ -9,11 +9,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "lv2/ControlPorts.h"
+#include "platform/Mutex.h"
 
 class MusicPlugin;
 
@@ -50,7 +50,7 @@ private:
     void applyChangedPorts();
     void loadCurrentProgram();
 
-    std::mutex mutex;
+    Mutex mutex;
     std::unique_ptr<MusicPlugin> plugin;
     const std::vector<ControlPort> ports;
     std::vector<const float*> inputs;

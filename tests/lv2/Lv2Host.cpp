@@ -1,5 +1,7 @@
 #include "tests/lv2/Lv2Host.h"
 
+#include "equaliser/Borvane.h"
+#include "lv2/ControlPorts.h"
 #include "lv2/Uris.h"
 
 #include <lv2/atom/atom.h>
@@ -156,4 +158,11 @@ std::string Lv2Instance::bankText() const
     if (!bytes.empty() && bytes.back() == '\0')
         bytes.pop_back();
     return bytes;
+}
+
+bool normalizedFromPortValue(int32_t parameterIndex, float value, float& normalized)
+{
+    static const std::vector<ControlPort> ports = describeControlPorts(Borvane().getParameters());
+    return parameterIndex >= 0 && static_cast<size_t>(parameterIndex) < ports.size()
+        && ports[static_cast<size_t>(parameterIndex)].normalizedFromPort(value, normalized);
 }

@@ -35,6 +35,11 @@ private:
     LV2_URID_Unmap unmapData;
 };
 
+// The normalised value the plug-in gives its parameter for a value of
+// control port firstControlPort + parameterIndex; false for NaN. Plain types,
+// for tests that include window-system headers.
+bool normalizedFromPortValue(int32_t parameterIndex, float value, float& normalized);
+
 // One instance of Borvane5.lv2 with a value for every control port (the
 // Turtle's defaults), activated.
 class Lv2Instance {

@@ -2,8 +2,6 @@
 // the library loaded by the path the bundle names, instantiated in a window
 // of the host's on a private X display, fed port events, idled, and dragged
 // with the real pointer (XTest). The UI never sees the DSP instance.
-#include "equaliser/Borvane.h"
-#include "lv2/ControlPorts.h"
 #include "lv2/Uris.h"
 #include "tests/editor/EditorMirror.h"
 #include "tests/editor/PrivateDisplay.h"
@@ -28,6 +26,9 @@ namespace {
 
 constexpr int parentX = 100;
 constexpr int parentY = 100;
+// Port indices (lv2/ControlPorts.h holds them, but its framework headers
+// clash with Xlib's names).
+constexpr uint32_t firstControlPort = 4;
 constexpr uint32_t centrePort = firstControlPort + 1; // A:center freq
 constexpr uint32_t gainPort = firstControlPort + 2;   // A:gain
 constexpr uint32_t ratePort = firstControlPort + 31;  // the sample rate
@@ -218,8 +219,6 @@ TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
     EXPECT_EQ(children()[0], reinterpret_cast<Window>(widget));
 
     // Port events reach the picture as the same values reach the DSP.
-    Borvane reference;
-    const std::vector<ControlPort> ports = describeControlPorts(reference.getParameters());
     EditorMirror expected;
     const struct {
         uint32_t port;
@@ -229,7 +228,7 @@ TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
     for (const auto& e : events) {
         portEvent(e.port, e.value);
         float n = 0;
-        ASSERT_TRUE(ports[e.port - firstControlPort].normalizedFromPort(e.value, n));
+        ASSERT_TRUE(normalizedFromPortValue(static_cast<int32_t>(e.port - firstControlPort), e.value, n));
         expected.setParameter(static_cast<int32_t>(e.port - firstControlPort), n);
     }
     idle();

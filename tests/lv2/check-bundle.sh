@@ -3,7 +3,7 @@
 # runs sord_validate), its syntax (sordi), and what lv2info shows of it.
 #   check-bundle.sh BUNDLE_DIR
 set -u
-bundle=$1
+bundle=$(cd "$1" && pwd) || exit 1
 for tool in lv2_validate sord_validate sordi lv2info; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed (lv2-dev, sordi, lilv-utils)"
