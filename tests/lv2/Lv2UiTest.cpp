@@ -95,13 +95,15 @@ protected:
     // The UI binary the bundle's Turtle names, as a host finds it.
     static std::string uiBinary()
     {
-        const LilvUIs* uis = lilv_plugin_get_uis(Lv2World::get().plugin(BORVANE_LV2_URI));
-        if (!uis || lilv_uis_size(uis) != 1)
-            return "";
-        const LilvUI* only = lilv_uis_get(uis, lilv_uis_begin(uis));
-        char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(only)), nullptr);
-        std::string result = path ? path : "";
-        lilv_free(path);
+        LilvUIs* uis = lilv_plugin_get_uis(Lv2World::get().plugin(BORVANE_LV2_URI));
+        std::string result;
+        if (uis && lilv_uis_size(uis) == 1) {
+            const LilvUI* only = lilv_uis_get(uis, lilv_uis_begin(uis));
+            char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(only)), nullptr);
+            result = path ? path : "";
+            lilv_free(path);
+        }
+        lilv_uis_free(uis);
         return result;
     }
 
