@@ -1,9 +1,11 @@
-// Build-time program: writes the bundle's manifest.ttl and Borvane5.ttl from
-// the plug-in's own parameter list, so the ports always match it.
+// Build-time program: writes the bundle's manifest.ttl, Borvane5.ttl and
+// presets.ttl from the plug-in's own parameter list and bank, so the ports
+// and presets always match them.
 //
 //   borvane_lv2_turtle DIR DSP_BINARY [UI_BINARY] MINOR MICRO
 #include "equaliser/Borvane.h"
 #include "framework/NumberText.h"
+#include "framework/PresetText.h"
 #include "lv2/ControlPorts.h"
 #include "lv2/Uris.h"
 
@@ -21,6 +23,7 @@ const char* prefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
                        "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                        "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+                       "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                        "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                        "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                        "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
@@ -37,14 +40,22 @@ std::string number(float value)
     return text;
 }
 
-// A Turtle string literal.
+// A Turtle string literal, on one line.
 std::string quoted(const std::string& text)
 {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
     }
     return out + "\"";
 }
@@ -128,6 +139,39 @@ std::string pluginTurtle(const std::string& uiBinary, const std::string& minor, 
         << "\t\tlv2:minimum " << number(static_cast<float>(rate.getMin())) << " ;\n\t\tlv2:maximum "
         << number(static_cast<float>(rate.getMax())) << " ;\n"
         << "\t\tunits:unit units:hz ;\n\t\tlv2:portProperty pprops:notOnGUI ;\n\t] .\n";
+    // The state's one property.
+    out << "\n<" BORVANE_LV2_BANK_URI ">\n\ta rdf:Property ;\n\trdfs:label \"bank\" ;\n"
+        << "\trdfs:comment \"The bank of programs as the VST 2 form's chunk text.\" .\n";
+    return out.str();
+}
+
+// The programs of the plug-in's bank, one preset each: the program's port
+// values, and its text as the state, so that loading the preset gives the
+// program's exact values as a VST 2 program change does.
+std::string presetUri(size_t program) { return BORVANE_LV2_URI ":program:" + std::to_string(program + 1); }
+
+std::string presetsTurtle()
+{
+    const Borvane bank;
+    const std::vector<Preset>& programs = bank.getPresets();
+    std::ostringstream out;
+    out << prefixes;
+    for (size_t k = 0; k < programs.size(); ++k) {
+        Borvane plugin;
+        ParameterList& parameters = plugin.getParameters();
+        parameters.loadValues(programs[k]);
+        const std::vector<ControlPort> ports = describeControlPorts(parameters);
+        out << "<" << presetUri(k) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" BORVANE_LV2_URI "> ;\n"
+            << "\trdfs:label " << quoted(programs[k].name) << " ;\n\tlv2:port ";
+        for (size_t i = 0; i < ports.size(); ++i)
+            out << (i ? " , " : "") << "[\n\t\tlv2:symbol " << quoted(ports[i].symbol) << " ;\n\t\tpset:value "
+                << number(ports[i].portFromParam(*parameters.get(static_cast<int32_t>(i)))) << "\n\t]";
+        Preset stored;
+        parameters.storeValues(stored);
+        stored.name = programs[k].name;
+        out << " ;\n\tstate:state [\n\t\t<" BORVANE_LV2_BANK_URI "> " << quoted(bankToText({stored}))
+            << "\n\t] .\n\n";
+    }
     return out.str();
 }
 
@@ -136,6 +180,9 @@ std::string manifest(const std::string& dspBinary, const std::string& uiBinary)
     std::string out = prefixes;
     out += "<" BORVANE_LV2_URI ">\n\ta lv2:Plugin ;\n\tlv2:binary <" + dspBinary + "> ;\n"
            "\trdfs:seeAlso <Borvane5.ttl> .\n";
+    for (size_t k = 0; k < Borvane().getPresets().size(); ++k)
+        out += "\n<" + presetUri(k) + ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" BORVANE_LV2_URI "> ;\n"
+               "\trdfs:seeAlso <presets.ttl> .\n";
     if (!uiBinary.empty())
         out += "\n<" BORVANE_LV2_UI_URI ">\n\ta ui:X11UI ;\n\tui:binary <" + uiBinary + "> ;\n"
                "\tlv2:requiredFeature ui:parent , ui:idleInterface ;\n"
@@ -171,7 +218,8 @@ int main(int argc, char** argv)
     const std::string ui = argc == 6 ? argv[3] : "";
     try {
         const bool ok = writeFile(dir + "/manifest.ttl", manifest(dsp, ui))
-            && writeFile(dir + "/Borvane5.ttl", pluginTurtle(ui, argv[argc - 2], argv[argc - 1]));
+            && writeFile(dir + "/Borvane5.ttl", pluginTurtle(ui, argv[argc - 2], argv[argc - 1]))
+            && writeFile(dir + "/presets.ttl", presetsTurtle());
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "borvane_lv2_turtle: %s\n", e.what());

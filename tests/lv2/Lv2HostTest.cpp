@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
+#include <lv2/presets/presets.h>
 #include <lv2/units/units.h>
 
 #include <cmath>
@@ -338,4 +339,38 @@ TEST(Lv2State, WithoutUridMapTheInstanceRunsWithoutState)
     p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 256);
     EXPECT_EQ(p.save().status, LV2_STATE_ERR_NO_FEATURE);
     EXPECT_NE(s.outLeft[255], 0.0f);
+}
+
+TEST(Lv2Presets, TheBanksProgramsArePresets)
+{
+    Lv2World& world = Lv2World::get();
+    const LilvPlugin* plugin = world.plugin(BORVANE_LV2_URI);
+    LilvNodes* presets = lilv_plugin_get_related(plugin, uri(LV2_PRESETS__Preset).node);
+    ASSERT_EQ(lilv_nodes_size(presets), 1u);
+    const LilvNode* preset = lilv_nodes_get_first(presets);
+    lilv_world_load_resource(world.world(), preset);
+    Node label(lilv_world_get(world.world(), preset, uri("http://www.w3.org/2000/01/rdf-schema#label").node, nullptr));
+    EXPECT_STREQ(lilv_node_as_string(label.node), "Default");
+
+    // Loading it gives the program exactly, ports and all.
+    Lv2Instance p;
+    for (const PortSetting& s : goldenSettings)
+        p.set(s.symbol, s.value);
+    Signal s(64);
+    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    LilvState* state = lilv_state_new_from_world(world.world(), world.mapFeature(), preset);
+    lilv_nodes_free(presets);
+    ASSERT_NE(state, nullptr);
+    auto setValue = [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
+        Lv2Instance& instance = *static_cast<Lv2Instance*>(data);
+        if (size == sizeof(float))
+            std::memcpy(&instance.port(instance.index(symbol)), value, sizeof(float));
+    };
+    lilv_state_restore(state, p.get(), setValue, &p, 0, nullptr);
+    lilv_state_free(state);
+    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    const Lv2Instance fresh;
+    EXPECT_EQ(p.bankText(), fresh.bankText());
+    for (const PortSetting& setting : goldenSettings)
+        EXPECT_EQ(p.value(setting.symbol), fresh.value(setting.symbol)) << setting.symbol;
 }
