@@ -13,40 +13,11 @@
 #include "equaliser/Borvane.h"
 #include "equaliser/FilterHelpers.h"
 #include "tests/equaliser/GoldenScenario.h"
+#include "bench/BenchSupport.h"
 
 namespace {
 
-constexpr int blockSize = 512;
 using Type = BiquadCoeffs::PeakingType;
-
-struct Stereo {
-    std::vector<float> left, right;
-    float* channels[2];
-
-    Stereo() : left(blockSize), right(blockSize)
-    {
-        uint32_t seed = 1;
-        for (int i = 0; i < blockSize; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            left[i] = static_cast<float>(seed / 4294967296.0 - 0.5);
-            seed = seed * 1664525u + 1013904223u;
-            right[i] = static_cast<float>(seed / 4294967296.0 - 0.5);
-        }
-        channels[0] = left.data();
-        channels[1] = right.data();
-    }
-};
-
-// The machine is shared: the fastest of several repetitions is the figure
-// least disturbed by others.
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-void reportPerFrame(benchmark::State& state)
-{
-    state.counters["frame"] = benchmark::Counter(
-        static_cast<double>(blockSize),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 // Five cascaded direct-form II sections, double-precision state, fixed
 // coefficients, left and right together in one register; nothing else.

@@ -4,47 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <memory>
-#include <vector>
-
+#include "bench/BenchSupport.h"
 #include "tests/lv2/GoldenPorts.h"
 #include "tests/lv2/Lv2Host.h"
 #include "tests/reliability/PluginHost.h"
 
 namespace {
-
-constexpr int blockSize = 512;
-
-struct Stereo {
-    std::vector<float> left, right, outLeft, outRight;
-    float* in[2];
-    float* out[2];
-
-    Stereo() : left(blockSize), right(blockSize), outLeft(blockSize), outRight(blockSize)
-    {
-        uint32_t seed = 1;
-        for (int i = 0; i < blockSize; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            left[i] = static_cast<float>(seed / 4294967296.0 - 0.5);
-            seed = seed * 1664525u + 1013904223u;
-            right[i] = static_cast<float>(seed / 4294967296.0 - 0.5);
-        }
-        in[0] = left.data();
-        in[1] = right.data();
-        out[0] = outLeft.data();
-        out[1] = outRight.data();
-    }
-};
-
-double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-void reportPerFrame(benchmark::State& state)
-{
-    state.counters["frame"] = benchmark::Counter(
-        static_cast<double>(blockSize), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 void Vst2Form(benchmark::State& state)
 {
@@ -54,9 +19,9 @@ void Vst2Form(benchmark::State& state)
     VstPortSide side(vst);
     for (const PortSetting& s : goldenSettings)
         side.set(s);
-    Stereo io;
+    Stereo in, out;
     for (auto _ : state) {
-        vst.processReplacing(io.in, io.out, blockSize);
+        vst.processReplacing(in.channels, out.channels, blockSize);
         benchmark::ClobberMemory();
     }
     reportPerFrame(state);
@@ -68,9 +33,9 @@ void Lv2Form(benchmark::State& state)
     Lv2Instance lv2;
     for (const PortSetting& s : goldenSettings)
         lv2.set(s.symbol, s.value);
-    Stereo io;
+    Stereo in, out;
     for (auto _ : state) {
-        lv2.run(io.in[0], io.in[1], io.out[0], io.out[1], blockSize);
+        lv2.run(in.left.data(), in.right.data(), out.left.data(), out.right.data(), blockSize);
         benchmark::ClobberMemory();
     }
     reportPerFrame(state);
