@@ -132,7 +132,7 @@ Lv2Instance::Saved Lv2Instance::save() const
     return saved;
 }
 
-LV2_State_Status Lv2Instance::restore(const std::string* bytes, const char* type) const
+LV2_State_Status Lv2Instance::restoreBank(const std::string* bytes, const char* type) const
 {
     struct Offer {
         const std::string* bytes;
@@ -165,4 +165,26 @@ bool normalizedFromPortValue(int32_t parameterIndex, float value, float& normali
     static const std::vector<ControlPort> ports = describeControlPorts(Borvane().getParameters());
     return parameterIndex >= 0 && static_cast<size_t>(parameterIndex) < ports.size()
         && ports[static_cast<size_t>(parameterIndex)].normalizedFromPort(value, normalized);
+}
+
+LilvState* Lv2Instance::snapshot()
+{
+    auto getValue = [](const char* symbol, void* data, uint32_t* size, uint32_t* type) -> const void* {
+        Lv2Instance& p = *static_cast<Lv2Instance*>(data);
+        *size = sizeof(float);
+        *type = Lv2World::get().map(LV2_ATOM__Float);
+        return &p.port(p.index(symbol));
+    };
+    return lilv_state_new_from_instance(lilvPlugin, instance, Lv2World::get().mapFeature(), nullptr, nullptr,
+                                        nullptr, nullptr, getValue, this, 0, nullptr);
+}
+
+void Lv2Instance::restore(const LilvState* state)
+{
+    auto setValue = [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
+        Lv2Instance& p = *static_cast<Lv2Instance*>(data);
+        if (size == sizeof(float))
+            std::memcpy(&p.port(p.index(symbol)), value, sizeof(float));
+    };
+    lilv_state_restore(state, instance, setValue, this, 0, nullptr);
 }

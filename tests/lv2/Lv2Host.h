@@ -75,9 +75,15 @@ public:
     Saved save() const;
     // Offers the bytes under the plug-in's bank key with the given type, or
     // nothing at all when bytes is null.
-    LV2_State_Status restore(const std::string* bytes, const char* type) const;
+    LV2_State_Status restoreBank(const std::string* bytes, const char* type) const;
     // The bank text without its zero byte.
     std::string bankText() const;
+
+    // lilv's snapshot of the instance with its port values; the caller frees
+    // it with lilv_state_free.
+    LilvState* snapshot();
+    // lilv restores a snapshot or preset: the state, then the port values.
+    void restore(const LilvState* state);
 
 private:
     const LilvPlugin* lilvPlugin;

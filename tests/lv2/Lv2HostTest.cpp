@@ -48,6 +48,21 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
+// A block through the instance, so that it applies its ports.
+void runBlock(Lv2Instance& p, uint32_t frames = 64)
+{
+    Signal s(frames);
+    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), frames);
+}
+
+// The golden settings on the ports, applied.
+void setGolden(Lv2Instance& p)
+{
+    for (const PortSetting& s : goldenSettings)
+        p.set(s.symbol, s.value);
+    runBlock(p);
+}
+
 class VstLibrary : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { library = std::make_unique<PluginLibrary>(BORVANE_VST_LIBRARY); }
@@ -239,19 +254,9 @@ TEST(Lv2State, RoundTripThroughLilvRestoresSoundAndText)
 {
     Lv2World& world = Lv2World::get();
     Lv2Instance a;
-    for (const PortSetting& s : goldenSettings)
-        a.set(s.symbol, s.value);
-    Signal warm(256);
-    a.run(warm.left.data(), warm.right.data(), warm.outLeft.data(), warm.outRight.data(), 256);
+    setGolden(a);
 
-    auto getValue = [](const char* symbol, void* data, uint32_t* size, uint32_t* type) -> const void* {
-        Lv2Instance& p = *static_cast<Lv2Instance*>(data);
-        *size = sizeof(float);
-        *type = Lv2World::get().map(LV2_ATOM__Float);
-        return &p.port(p.index(symbol));
-    };
-    LilvState* state = lilv_state_new_from_instance(a.plugin(), a.get(), world.mapFeature(), nullptr, nullptr,
-                                                    nullptr, nullptr, getValue, &a, 0, nullptr);
+    LilvState* state = a.snapshot();
     ASSERT_NE(state, nullptr);
     LV2_URID_Unmap unmap = {&world, [](LV2_URID_Unmap_Handle h, LV2_URID u) {
                                 return static_cast<Lv2World*>(h)->unmap(u);
@@ -264,12 +269,7 @@ TEST(Lv2State, RoundTripThroughLilvRestoresSoundAndText)
     ASSERT_NE(loaded, nullptr);
 
     Lv2Instance b;
-    auto setValue = [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
-        Lv2Instance& p = *static_cast<Lv2Instance*>(data);
-        if (size == sizeof(float))
-            std::memcpy(&p.port(p.index(symbol)), value, sizeof(float));
-    };
-    lilv_state_restore(loaded, b.get(), setValue, &b, 0, nullptr);
+    b.restore(loaded);
     lilv_state_free(loaded);
     EXPECT_EQ(b.bankText(), a.bankText());
     // lilv also gave the ports their saved values.
@@ -280,54 +280,48 @@ TEST(Lv2State, RoundTripThroughLilvRestoresSoundAndText)
 TEST(Lv2State, RestoredValuesStandUntilTheHostChangesAPort)
 {
     Lv2Instance source;
-    for (const PortSetting& s : goldenSettings)
-        source.set(s.symbol, s.value);
-    Signal s(64);
-    source.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    setGolden(source);
     const std::string bank = source.bankText();
 
     // The ports stay at their defaults: the host restores state alone.
     Lv2Instance p;
     const std::string stored = bank + '\0';
-    EXPECT_EQ(p.restore(&stored, nullptr), LV2_STATE_SUCCESS);
-    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    EXPECT_EQ(p.restoreBank(&stored, nullptr), LV2_STATE_SUCCESS);
+    runBlock(p);
     EXPECT_EQ(p.bankText(), bank);
 
     // A port the host moves then counts, the others keep the restored values.
     p.set("A_Q", 3.0f);
-    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    runBlock(p);
     source.set("A_Q", 3.0f);
-    source.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    runBlock(source);
     EXPECT_EQ(p.bankText(), source.bankText());
 }
 
 TEST(Lv2State, RejectedOrMissingState)
 {
     Lv2Instance p;
-    for (const PortSetting& s : goldenSettings)
-        p.set(s.symbol, s.value);
-    Signal s(64);
-    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    setGolden(p);
     const std::string before = p.bankText();
 
     // Texts the reader rejects and values of another type change nothing.
     const std::string notABank = std::string("Name\n\tNot a bank") + '\0';
-    EXPECT_NE(p.restore(&notABank, nullptr), LV2_STATE_SUCCESS);
+    EXPECT_NE(p.restoreBank(&notABank, nullptr), LV2_STATE_SUCCESS);
     const std::string bank = before + '\0';
-    EXPECT_EQ(p.restore(&bank, LV2_ATOM__Int), LV2_STATE_ERR_BAD_TYPE);
-    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    EXPECT_EQ(p.restoreBank(&bank, LV2_ATOM__Int), LV2_STATE_ERR_BAD_TYPE);
+    runBlock(p);
     EXPECT_EQ(p.bankText(), before);
 
     // A bank without its zero byte, or with bytes after it, reads the same.
     const std::string trailing = before + std::string("\0junk", 5);
     for (const std::string* text : {&before, &trailing}) {
         Lv2Instance q;
-        EXPECT_EQ(q.restore(text, nullptr), LV2_STATE_SUCCESS);
+        EXPECT_EQ(q.restoreBank(text, nullptr), LV2_STATE_SUCCESS);
         EXPECT_EQ(q.bankText(), before);
     }
 
     // Empty state: the host resets the instance.
-    EXPECT_EQ(p.restore(nullptr, nullptr), LV2_STATE_SUCCESS);
+    EXPECT_EQ(p.restoreBank(nullptr, nullptr), LV2_STATE_SUCCESS);
     EXPECT_EQ(p.bankText(), Lv2Instance().bankText());
 }
 
@@ -354,21 +348,13 @@ TEST(Lv2Presets, TheBanksProgramsArePresets)
 
     // Loading it gives the program exactly, ports and all.
     Lv2Instance p;
-    for (const PortSetting& s : goldenSettings)
-        p.set(s.symbol, s.value);
-    Signal s(64);
-    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    setGolden(p);
     LilvState* state = lilv_state_new_from_world(world.world(), world.mapFeature(), preset);
     lilv_nodes_free(presets);
     ASSERT_NE(state, nullptr);
-    auto setValue = [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t) {
-        Lv2Instance& instance = *static_cast<Lv2Instance*>(data);
-        if (size == sizeof(float))
-            std::memcpy(&instance.port(instance.index(symbol)), value, sizeof(float));
-    };
-    lilv_state_restore(state, p.get(), setValue, &p, 0, nullptr);
+    p.restore(state);
     lilv_state_free(state);
-    p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
+    runBlock(p);
     const Lv2Instance fresh;
     EXPECT_EQ(p.bankText(), fresh.bankText());
     for (const PortSetting& setting : goldenSettings)
