@@ -329,8 +329,10 @@ int main(int argc, char** argv)
 
     HWND parent = createHostWindow();
     if (!parent) {
-        std::puts("cannot create the host window");
-        return 1;
+        // Wine without an X display has no window driver.
+        std::puts("skipped: no display, the host window cannot be created");
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+        return 77;
     }
     {
         EditorMirror mirror;

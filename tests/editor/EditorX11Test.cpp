@@ -13,6 +13,7 @@
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ struct HostCall {
 
 struct HostLog {
     std::vector<HostCall> calls;
+    // Runs inside audioMasterBeginEdit.
+    std::function<void()> onBeginEdit;
 };
 
 VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
@@ -36,6 +39,8 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 in
     auto* log = effect ? static_cast<HostLog*>(effect->user) : nullptr;
     if (log && (opcode == audioMasterBeginEdit || opcode == audioMasterAutomate || opcode == audioMasterEndEdit))
         log->calls.push_back({opcode, index, opt});
+    if (log && opcode == audioMasterBeginEdit && log->onBeginEdit)
+        log->onBeginEdit();
     return 0;
 }
 
@@ -330,4 +335,41 @@ TEST_F(X11EditorTest, SurvivesTheHostDestroyingItsWindowFirst)
     mirror.setParameter(3, 0.1f);
     expectPicture("in a new window");
     dispatch(effEditClose);
+}
+
+namespace {
+
+int hostErrors = 0;
+
+int countHostError(Display*, XErrorEvent*)
+{
+    ++hostErrors;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(X11EditorTest, AHostsOwnXErrorsStayTheHostsAndTheEditorKeepsRepainting)
+{
+    // A host with an error handler of its own whose begin edit makes a
+    // request that fails, on its own connection.
+    hostErrors = 0;
+    const XErrorHandler before = XSetErrorHandler(countHostError);
+    log.onBeginEdit = [this] {
+        XMapWindow(display, parent + 0x7FFF); // no such window
+        XSync(display, False);
+    };
+    openEditor();
+    pointerTo(40, 200); // band B's bar: begin, automate, end
+    button(true);
+    button(false);
+    mirror.setParameter(10, 1.0f);
+    EXPECT_EQ(hostErrors, 1) << "the host's handler sees its own error";
+
+    effect->setParameter(effect, 1, 0.3f);
+    mirror.setParameter(1, 0.3f);
+    idle();
+    expectPicture("host change after the host's failed request");
+    dispatch(effEditClose);
+    EXPECT_EQ(XSetErrorHandler(before), countHostError) << "the editor leaves the host's handler in place";
 }

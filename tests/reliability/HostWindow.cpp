@@ -95,6 +95,16 @@ bool HostWindow::sendMouse(Mouse kind, int x, int y)
     return true;
 }
 
+bool displayAvailable()
+{
+    try {
+        HostWindow window;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 int countProcessHandles()
 {
     DWORD count = 0;
@@ -112,6 +122,15 @@ struct HostWindow::System {
     Display* display = nullptr;
     Window window = 0;
 };
+
+bool displayAvailable()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
 
 HostWindow::HostWindow() : system(std::make_unique<System>())
 {

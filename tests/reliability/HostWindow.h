@@ -34,6 +34,10 @@ private:
     std::unique_ptr<System> system;
 };
 
+// Whether a HostWindow can be made: an X display to connect to, or on
+// Windows a window driver (Wine without a display has none).
+bool displayAvailable();
+
 // Open file descriptors (Linux) or handles (Windows) of the process, to show
 // what an editor leaves behind; -1 where it cannot be counted.
 int countProcessHandles();

@@ -4,11 +4,15 @@
 // TAG is threads or editor. --tag runs only scenarios with one of the
 // tags given, --skip leaves out those with any of them. Prints each failure
 // and ends with "N passed, N failed"; the exit status is 1 when one failed,
-// 2 when the library could not be loaded or the arguments are wrong.
+// 2 when the library could not be loaded or the arguments are wrong. Without
+// a display the editor scenarios are left out; 77 (skipped) when nothing else
+// was selected.
 // --digest prints a digest of what the library computes for fixed input
 // instead, to compare builds for different platforms.
+#include "tests/reliability/HostWindow.h"
 #include "tests/reliability/Scenario.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +124,13 @@ int main(int argc, char** argv)
     if (selected.empty()) {
         std::fprintf(stderr, "no scenario selected\n");
         return 2;
+    }
+    const auto needsDisplay = [](const Scenario* scenario) { return (scenario->tags & tagEditor) != 0; };
+    if (std::any_of(selected.begin(), selected.end(), needsDisplay) && !displayAvailable()) {
+        selected.erase(std::remove_if(selected.begin(), selected.end(), needsDisplay), selected.end());
+        std::printf("skipped: no display for the editor scenarios\n");
+        if (selected.empty())
+            return 77;
     }
 
     try {

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -375,6 +379,31 @@ TEST_F(AdaptorTest, TempoComesFromTheHostsTimeRecord)
         run(block, true);
         EXPECT_DOUBLE_EQ(plugin->getTempo().getValue(), c.expected) << c.tempo;
     }
+}
+
+TEST_F(AdaptorTest, AHostCallingBackFromTheTempoQueryFindsTheLockItsOwn)
+{
+    // Some hosts answer the time query with calls of their own on the same
+    // thread; the lock is held then, and must let them in on every system.
+    float level = -1.0f;
+    host.onGetTime = [&](AEffect* e) {
+        e->setParameter(e, 1, 0.5f);
+        level = e->getParameter(e, 1);
+    };
+    std::atomic<bool> finished{false};
+    std::thread audio([&] {
+        Block block(4);
+        run(block, true);
+        finished = true;
+    });
+    for (int i = 0; i < 500 && !finished; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!finished) {
+        ADD_FAILURE() << "a call back into the plug-in from the tempo query deadlocks";
+        std::_Exit(1);
+    }
+    audio.join();
+    EXPECT_EQ(level, 0.5f);
 }
 
 TEST_F(AdaptorTest, ProgramsSwitchStoreAndCopy)

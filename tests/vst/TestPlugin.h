@@ -8,6 +8,7 @@
 #include "vst/VstAbi.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -78,7 +79,7 @@ struct TestHost {
     TestHost() { current = this; }
     ~TestHost() { current = nullptr; }
 
-    static VstIntPtr VSTCALLBACK callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*,
+    static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*,
                                           float opt)
     {
         TestHost* host = current;
@@ -86,6 +87,8 @@ struct TestHost {
             return 0;
         if (opcode != audioMasterGetTime)
             host->calls.push_back({opcode, index, value, opt});
+        if (opcode == audioMasterGetTime && host->onGetTime)
+            host->onGetTime(effect);
         switch (opcode) {
         case audioMasterVersion:
             return host->version;
@@ -101,4 +104,6 @@ struct TestHost {
     bool giveTime = false;
     VstTimeInfo time{};
     std::vector<HostCall> calls;
+    // Runs inside the tempo query, which the adaptor makes under its lock.
+    std::function<void(AEffect*)> onGetTime;
 };
