@@ -48,3 +48,32 @@ int X11Parent::childCount() const
         XFree(list);
     return static_cast<int>(count);
 }
+
+void X11Parent::sendMouse(uintptr_t target, Mouse kind, int x, int y) const
+{
+    if (!parts->display)
+        return;
+    const Window window = static_cast<Window>(target);
+    XEvent event{};
+    long mask = 0;
+    if (kind == Mouse::move) {
+        event.xmotion.type = MotionNotify;
+        event.xmotion.window = window;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.state = Button1Mask;
+        event.xmotion.same_screen = True;
+        mask = PointerMotionMask;
+    } else {
+        event.xbutton.type = kind == Mouse::press ? ButtonPress : ButtonRelease;
+        event.xbutton.window = window;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = Button1;
+        event.xbutton.state = kind == Mouse::press ? 0 : Button1Mask;
+        event.xbutton.same_screen = True;
+        mask = kind == Mouse::press ? ButtonPressMask : ButtonReleaseMask;
+    }
+    XSendEvent(parts->display, window, False, mask, &event);
+    XSync(parts->display, False);
+}

@@ -17,6 +17,10 @@ public:
     // The window id as effEditOpen takes it.
     void* handle() const;
     int childCount() const;
+    // A left-button event or a move with the button down at (x, y) in the
+    // given window, sent as the server would deliver it.
+    enum class Mouse { press, move, release };
+    void sendMouse(uintptr_t window, Mouse kind, int x, int y) const;
 
 private:
     struct Parts;
