@@ -4,35 +4,9 @@
 // counted: its buffers are the window system's.)
 #include "tests/editor/EditorInstance.h"
 #include "tests/editor/X11Parent.h"
+#include "tests/reliability/AllocationCount.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(EditorAllocation, FramesAndMouseEventsAllocateNothingOnceOpen)
 {
@@ -50,7 +24,7 @@ TEST(EditorAllocation, FramesAndMouseEventsAllocateNothingOnceOpen)
 
     // A drag through the window's events, and one straight into the session.
     const auto drag = [&](int from) {
-        using Mouse = X11Parent::Mouse;
+        using Mouse = X11Mouse;
         parent.sendMouse(editor.getWindowHandle(), Mouse::press, 268, 127);
         for (int step = 0; step < 10; ++step) {
             parent.sendMouse(editor.getWindowHandle(), Mouse::move, from + 7 * step, 60 + 3 * step);
@@ -64,19 +38,20 @@ TEST(EditorAllocation, FramesAndMouseEventsAllocateNothingOnceOpen)
     };
     drag(200);
 
-    allocations = 0;
-    counting = true;
-    for (int i = 0; i < 20; ++i) {
-        instance.effect->setParameter(1 + i % 30, 0.03f * static_cast<float>(i));
+    long allocated = 0;
+    {
+        AllocationCount count;
+        for (int i = 0; i < 20; ++i) {
+            instance.effect->setParameter(1 + i % 30, 0.03f * static_cast<float>(i));
+            editor.idle();
+        }
+        drag(150);
         editor.idle();
+        instance.effect->setSampleRate(48000.0f);
+        editor.idle();
+        allocated = count.allocated();
     }
-    drag(150);
-    editor.idle();
-    instance.effect->setSampleRate(48000.0f);
-    editor.idle();
-    counting = false;
-
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocated, 0);
     EXPECT_GE(instance.gui->draws.load(), 20);
     EXPECT_GT(host.snapshot().size(), 10u) << "the drags reached the host";
     editor.close();

@@ -1,5 +1,7 @@
 #include "tests/editor/X11Parent.h"
 
+#include "tests/reliability/X11Mouse.h"
+
 #include <X11/Xlib.h>
 
 struct X11Parent::Parts {
@@ -49,31 +51,8 @@ int X11Parent::childCount() const
     return static_cast<int>(count);
 }
 
-void X11Parent::sendMouse(uintptr_t target, Mouse kind, int x, int y) const
+void X11Parent::sendMouse(uintptr_t window, X11Mouse kind, int x, int y) const
 {
-    if (!parts->display)
-        return;
-    const Window window = static_cast<Window>(target);
-    XEvent event{};
-    long mask = 0;
-    if (kind == Mouse::move) {
-        event.xmotion.type = MotionNotify;
-        event.xmotion.window = window;
-        event.xmotion.x = x;
-        event.xmotion.y = y;
-        event.xmotion.state = Button1Mask;
-        event.xmotion.same_screen = True;
-        mask = PointerMotionMask;
-    } else {
-        event.xbutton.type = kind == Mouse::press ? ButtonPress : ButtonRelease;
-        event.xbutton.window = window;
-        event.xbutton.x = x;
-        event.xbutton.y = y;
-        event.xbutton.button = Button1;
-        event.xbutton.state = kind == Mouse::press ? 0 : Button1Mask;
-        event.xbutton.same_screen = True;
-        mask = kind == Mouse::press ? ButtonPressMask : ButtonReleaseMask;
-    }
-    XSendEvent(parts->display, window, False, mask, &event);
-    XSync(parts->display, False);
+    if (parts->display)
+        sendX11Mouse(parts->display, static_cast<unsigned long>(window), kind, x, y);
 }

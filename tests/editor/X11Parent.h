@@ -2,6 +2,8 @@
 // types only: Xlib's names clash with the framework's.
 #pragma once
 
+#include "tests/reliability/X11Mouse.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -18,9 +20,8 @@ public:
     void* handle() const;
     int childCount() const;
     // A left-button event or a move with the button down at (x, y) in the
-    // given window, sent as the server would deliver it.
-    enum class Mouse { press, move, release };
-    void sendMouse(uintptr_t window, Mouse kind, int x, int y) const;
+    // given window (the editor's), on this connection.
+    void sendMouse(uintptr_t window, X11Mouse kind, int x, int y) const;
 
 private:
     struct Parts;

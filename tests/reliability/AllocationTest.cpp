@@ -1,6 +1,7 @@
 // The audio path allocates nothing: global operator new and delete are
 // replaced by versions that count while a block is being processed.
 #include "equaliser/Borvane.h"
+#include "tests/reliability/AllocationCount.h"
 #include "vst/MusicPluginVstAdaptor.h"
 #if defined(BORVANE_HAVE_LV2)
 #include "lv2/MusicPluginLv2Adaptor.h"
@@ -8,69 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-std::atomic<long> deallocations{0};
-
-void* allocate(std::size_t size)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void deallocate(void* p) noexcept
-{
-    if (p && counting.load(std::memory_order_relaxed))
-        deallocations.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { deallocate(p); }
-void operator delete[](void* p) noexcept { deallocate(p); }
-void operator delete(void* p, std::size_t) noexcept { deallocate(p); }
-void operator delete[](void* p, std::size_t) noexcept { deallocate(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { deallocate(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { deallocate(p); }
-
-namespace {
-
-// Counts the allocations and releases made while it lives.
-class AllocationCount {
-public:
-    AllocationCount()
-    {
-        allocations = 0;
-        deallocations = 0;
-        counting = true;
-    }
-    ~AllocationCount() { counting = false; }
-    long allocated() const { return allocations.load(); }
-    long released() const { return deallocations.load(); }
-};
 
 struct Stereo {
     explicit Stereo(int frames) : in(4, std::vector<float>(static_cast<size_t>(frames)))

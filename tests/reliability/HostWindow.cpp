@@ -114,6 +114,8 @@ int countProcessHandles()
 }
 
 #else
+#include "tests/reliability/X11Mouse.h"
+
 #include <X11/Xlib.h>
 #include <dirent.h>
 #include <unistd.h>
@@ -199,30 +201,11 @@ bool HostWindow::sendMouse(Mouse kind, int x, int y)
     if (!child)
         return false;
 
-    XEvent event{};
-    long mask = 0;
-    if (kind == Mouse::move) {
-        event.xmotion.type = MotionNotify;
-        event.xmotion.window = child;
-        event.xmotion.root = root;
-        event.xmotion.x = x;
-        event.xmotion.y = y;
-        event.xmotion.state = Button1Mask;
-        event.xmotion.same_screen = True;
-        mask = PointerMotionMask;
-    } else {
-        event.xbutton.type = kind == Mouse::press ? ButtonPress : ButtonRelease;
-        event.xbutton.window = child;
-        event.xbutton.root = root;
-        event.xbutton.x = x;
-        event.xbutton.y = y;
-        event.xbutton.button = Button1;
-        event.xbutton.state = kind == Mouse::press ? 0 : Button1Mask;
-        event.xbutton.same_screen = True;
-        mask = kind == Mouse::press ? ButtonPressMask : ButtonReleaseMask;
-    }
-    XSendEvent(system->display, child, False, mask, &event);
-    XSync(system->display, False);
+    sendX11Mouse(system->display, child,
+                 kind == Mouse::press  ? X11Mouse::press
+                 : kind == Mouse::move ? X11Mouse::move
+                                       : X11Mouse::release,
+                 x, y);
     return true;
 }
 
