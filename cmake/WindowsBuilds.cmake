@@ -30,3 +30,21 @@ foreach(_arch IN ITEMS i686 x86_64)
   list(APPEND BORVANE_WINDOWS_TARGETS ${_name})
   set(BORVANE_${_name}_DIR ${CMAKE_BINARY_DIR}/${_name})
 endforeach()
+
+# Their VST 3 modules join the Linux module in the one bundle.
+if(TARGET Borvane5_vst3)
+  add_custom_target(borvane_vst3_bundle ALL)
+  foreach(_name IN LISTS BORVANE_WINDOWS_TARGETS)
+    if(_name STREQUAL "win32")
+      set(_arch x86-win)
+    else()
+      set(_arch x86_64-win)
+    endif()
+    add_custom_command(TARGET borvane_vst3_bundle POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${BORVANE_VST3_BUNDLE}/Contents/${_arch}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different
+        ${CMAKE_BINARY_DIR}/${_name}/Borvane5.vst3/Contents/${_arch}/Borvane5.vst3
+        ${BORVANE_VST3_BUNDLE}/Contents/${_arch}/Borvane5.vst3)
+    add_dependencies(borvane_vst3_bundle borvane_${_name})
+  endforeach()
+endif()

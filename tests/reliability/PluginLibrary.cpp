@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 #endif
 
-PluginLibrary::PluginLibrary(const std::string& path) : path(path)
+SharedLibrary::SharedLibrary(const std::string& path) : path(path)
 {
 #if defined(_WIN32)
     handle = LoadLibraryA(path.c_str());
@@ -21,38 +21,37 @@ PluginLibrary::PluginLibrary(const std::string& path) : path(path)
         throw std::runtime_error("cannot load " + path + ": " + (error ? error : "unknown error"));
     }
 #endif
-    // Newer hosts look for VSTPluginMain first, older ones for main.
-    entry = find("VSTPluginMain");
-    if (!entry)
-        entry = find("main");
-    if (!entry) {
-        release();
-        throw std::runtime_error(path + " exports neither VSTPluginMain nor main");
-    }
 }
 
-PluginLibrary::~PluginLibrary()
+SharedLibrary::~SharedLibrary()
 {
-    release();
-}
-
-PluginLibrary::Entry PluginLibrary::find(const char* name) const
-{
-#if defined(_WIN32)
-    return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name)));
-#else
-    return reinterpret_cast<Entry>(dlsym(handle, name));
-#endif
-}
-
-void PluginLibrary::release()
-{
-    if (!handle)
-        return;
 #if defined(_WIN32)
     FreeLibrary(static_cast<HMODULE>(handle));
 #else
     dlclose(handle);
 #endif
-    handle = nullptr;
+}
+
+void* SharedLibrary::findSymbol(const char* name) const
+{
+#if defined(_WIN32)
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+#else
+    return dlsym(handle, name);
+#endif
+}
+
+PluginLibrary::PluginLibrary(const std::string& path) : library(path)
+{
+    // Newer hosts look for VSTPluginMain first, older ones for main.
+    entry = find("VSTPluginMain");
+    if (!entry)
+        entry = find("main");
+    if (!entry)
+        throw std::runtime_error(path + " exports neither VSTPluginMain nor main");
+}
+
+PluginLibrary::Entry PluginLibrary::find(const char* name) const
+{
+    return reinterpret_cast<Entry>(library.findSymbol(name));
 }

@@ -5,6 +5,7 @@
 //   hosttest LIBRARY [DUMP]      run every scenario; write the fixed
 //                                scenario's output samples to DUMP
 //   hosttest --compare DUMP...   compare dumps sample by sample
+#include "tests/reliability/HostChecks.h"
 #include "tests/reliability/PluginLibrary.h"
 #include "vst/VstAbi.h"
 
@@ -23,35 +24,6 @@
 #include <vector>
 
 namespace {
-
-int passed = 0;
-int failed = 0;
-const char* currentScenario = "";
-
-void check(bool ok, const std::string& what, int line)
-{
-    if (ok) {
-        ++passed;
-        return;
-    }
-    ++failed;
-    std::printf("FAILED [%s] line %d: %s\n", currentScenario, line, what.c_str());
-}
-
-template <typename A, typename B>
-void checkEqual(const A& actual, const B& expected, const char* text, int line)
-{
-    if (actual == expected) {
-        ++passed;
-        return;
-    }
-    std::ostringstream out;
-    out << text << ": got \"" << actual << "\", expected \"" << expected << "\"";
-    check(false, out.str(), line);
-}
-
-#define CHECK(cond) check((cond), #cond, __LINE__)
-#define CHECK_EQ(actual, expected) checkEqual((actual), (expected), #actual, __LINE__)
 
 // ---- the host side -------------------------------------------------------
 

@@ -1,13 +1,15 @@
 #!/bin/sh
-# check-library.sh LIBRARY [OBJDUMP]: the plug-in library exports its two
-# entry points and nothing else; a DLL imports system DLLs only, so that it
-# runs on a Windows machine without any runtime installed.
+# check-library.sh LIBRARY [OBJDUMP [EXPORTS]]: the plug-in library exports
+# its entry points (by default VST 2's two) and nothing else; a DLL imports
+# system DLLs only, so that it runs on a Windows machine without any runtime
+# installed.
 library=$1
 objdump=${2:-objdump}
+expected=$(echo "${3:-VSTPluginMain main}" | tr ' ' '\n' | sort | tr '\n' ' ')
 [ -f "$library" ] || { echo "$library is missing"; exit 1; }
 status=0
 case $library in
-  *.dll)
+  *.dll|*-win/*.vst3)
     dump=$("$objdump" -p "$library") || exit 1
     exports=$(echo "$dump" | sed -n '/Ordinal\/Name Pointer/,/^$/p' | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
     for dll in $(echo "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
@@ -21,8 +23,8 @@ case $library in
     exports=$(nm -D --defined-only "$library" | awk '$2 ~ /^[TtWw]$/ {print $3}' | sort | tr '\n' ' ')
     ;;
 esac
-if [ "$exports" != "VSTPluginMain main " ]; then
-  echo "exports \"$exports\" instead of the two entry points VSTPluginMain and main"
+if [ "$exports" != "$expected" ]; then
+  echo "exports \"$exports\" instead of the entry points \"$expected\""
   status=1
 fi
 [ $status -eq 0 ] && echo "$library: exports and imports as expected"

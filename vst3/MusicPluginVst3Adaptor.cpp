@@ -1,0 +1,653 @@
+#include "vst3/MusicPluginVst3Adaptor.h"
+
+#include "framework/BoolParam.h"
+#include "framework/IntegerParam.h"
+#include "framework/ListParam.h"
+#include "framework/MusicPlugin.h"
+#include "framework/ParamTextReader.h"
+#include "framework/PresetText.h"
+#include "framework/StateHeader.h"
+#include "gui/MusicPluginGui.h"
+#include "vst3/Vst3Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+using namespace vst3;
+
+namespace {
+
+bool isNormalized(double value)
+{
+    return value >= 0.0 && value <= 1.0;
+}
+
+// Reads exactly size bytes unless the stream ends first; the count read.
+size_t readBytes(IBStream* stream, char* target, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const int32 ask = static_cast<int32>(std::min<size_t>(size - done, 1u << 20));
+        int32 got = 0;
+        if (stream->read(target + done, ask, &got) != kResultOk || got <= 0 || got > ask)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+bool writeBytes(IBStream* stream, const char* source, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const int32 ask = static_cast<int32>(std::min<size_t>(size - done, 1u << 20));
+        int32 put = 0;
+        if (stream->write(const_cast<char*>(source + done), ask, &put) != kResultOk || put <= 0 || put > ask)
+            return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- construction -----------------------------------------------------------
+
+MusicPluginVst3Adaptor::MusicPluginVst3Adaptor(const PluginMaker& makePlugin, EditorMaker makeEditor)
+    : plugin(makePlugin()),
+      slice(*plugin),
+      changes(static_cast<size_t>(plugin->getParameters().size())),
+      mirror(makePlugin()),
+      texts(makePlugin()),
+      makeEditor(std::move(makeEditor))
+{
+    // A fresh plug-in holds every default.
+    const ParameterList& parameters = texts->getParameters();
+    for (int32_t i = 0; i < parameters.size(); ++i) {
+        const Param* param = parameters.get(i);
+        ParamFacts f{0, kCanAutomate, param->getNormalized()};
+        if (dynamic_cast<const BoolParam*>(param)) {
+            f.stepCount = 1;
+        } else if (const auto* list = dynamic_cast<const AbstractListParam*>(param)) {
+            f.stepCount = std::max(list->getNumItems() - 1, 0);
+            f.flags |= kIsList;
+        } else if (const auto* integer = dynamic_cast<const IntegerParam*>(param)) {
+            f.stepCount = std::max(integer->getMax() - integer->getMin(), 0);
+        }
+        facts.push_back(f);
+    }
+}
+
+MusicPluginVst3Adaptor::~MusicPluginVst3Adaptor()
+{
+    if (handler)
+        handler->release();
+}
+
+// ---- FUnknown ----------------------------------------------------------------
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::queryInterface(const TUID iid, void** obj)
+{
+    if (!obj)
+        return kInvalidArgument;
+    *obj = nullptr;
+    if (FUnknown_iid.matches(iid) || IPluginBase_iid.matches(iid) || IComponent_iid.matches(iid))
+        *obj = static_cast<IComponent*>(this);
+    else if (IAudioProcessor_iid.matches(iid))
+        *obj = static_cast<IAudioProcessor*>(this);
+    else if (IEditController_iid.matches(iid))
+        *obj = static_cast<IEditController*>(this);
+    else
+        return kNoInterface;
+    addRef();
+    return kResultOk;
+}
+
+uint32 PLUGIN_API MusicPluginVst3Adaptor::addRef()
+{
+    return ++references;
+}
+
+uint32 PLUGIN_API MusicPluginVst3Adaptor::release()
+{
+    const uint32 left = --references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+// ---- IPluginBase ---------------------------------------------------------------
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::initialize(FUnknown* /*context*/)
+{
+    // Everything was made with the object; scanners create instances only to
+    // read the buses, so nothing more happens here.
+    return kResultOk;
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::terminate()
+{
+    return setComponentHandler(nullptr);
+}
+
+// ---- IComponent ----------------------------------------------------------------
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::getControllerClassId(TUID /*classId*/)
+{
+    return kNotImplemented;  // this object is its own controller
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::setIoMode(IoMode /*mode*/)
+{
+    return kNotImplemented;
+}
+
+int32 PLUGIN_API MusicPluginVst3Adaptor::getBusCount(MediaType type, BusDirection dir)
+{
+    return type == kAudio && (dir == kInput || dir == kOutput) ? 1 : 0;
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus)
+{
+    if (type != kAudio || (dir != kInput && dir != kOutput) || index != 0)
+        return kInvalidArgument;
+    bus = BusInfo{};
+    bus.mediaType = kAudio;
+    bus.direction = dir;
+    bus.channelCount = 2;
+    copyToUtf16(bus.name, 128, dir == kInput ? "Stereo In" : "Stereo Out");
+    bus.busType = kMain;
+    bus.flags = kDefaultActive;
+    return kResultOk;
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::getRoutingInfo(RoutingInfo& /*inInfo*/, RoutingInfo& /*outInfo*/)
+{
+    return kNotImplemented;
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::activateBus(MediaType type, BusDirection dir, int32 index, TBool /*state*/)
+{
+    return type == kAudio && (dir == kInput || dir == kOutput) && index == 0 ? kResultOk : kInvalidArgument;
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::setActive(TBool state)
+{
+    MutexLock lock(mutex);
+    active = state != 0;
+    // Switched off: the filters forget their history, as a VST 2 suspend.
+    if (!active)
+        plugin->suspend();
+    return kResultOk;
+}
+
+tresult MusicPluginVst3Adaptor::componentGetState(IBStream* state) noexcept
+{
+    if (!state)
+        return kInvalidArgument;
+    try {
+        std::string text;
+        {
+            MutexLock lock(mutex);
+            std::vector<Preset>& presets = plugin->getPresets();
+            plugin->getParameters().storeValues(presets.front());
+            text = bankToText(presets);
+        }
+        if (text.size() > StateHeader::maxTextLength)
+            return kInternalError;
+        const auto header = StateHeader::make(static_cast<uint32_t>(text.size()));
+        return writeBytes(state, header.data(), header.size()) && writeBytes(state, text.data(), text.size())
+                   ? kResultOk
+                   : kResultFalse;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+MusicPluginVst3Adaptor::StateRead MusicPluginVst3Adaptor::readStateText(IBStream* stream, std::string& text)
+{
+    char header[StateHeader::size];
+    const size_t got = readBytes(stream, header, sizeof header);
+    if (got == 0)
+        return StateRead::empty;
+    if (got < sizeof header)
+        return StateRead::refused;
+    const std::optional<uint32_t> length = StateHeader::read(header);
+    if (!length)
+        return StateRead::refused;
+    text.assign(*length, '\0');
+    if (readBytes(stream, &text[0], text.size()) != text.size())
+        return StateRead::refused;
+    // The VST 2 form ends its chunk with a zero byte; a reader stops there.
+    text.resize(std::min(text.size(), text.find('\0')));
+    return StateRead::text;
+}
+
+bool MusicPluginVst3Adaptor::parseBank(const std::string& text, std::vector<Preset>& bank)
+{
+    bank.assign(1, Preset{"Default", {}});
+    try {
+        readBank(bank, text);
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    return !bank.empty();
+}
+
+tresult MusicPluginVst3Adaptor::componentSetState(IBStream* state) noexcept
+{
+    if (!state)
+        return kInvalidArgument;
+    try {
+        // Read and parse without the lock; only swapping the bank in and
+        // loading its first program holds up audio.
+        std::string text;
+        const StateRead read = readStateText(state, text);
+        if (read == StateRead::empty)
+            return kResultOk;
+        std::vector<Preset> bank;
+        if (read == StateRead::refused || !parseBank(text, bank))
+            return kResultFalse;
+        const Preset current = bank.front();
+        {
+            MutexLock lock(mutex);
+            std::vector<Preset>& presets = plugin->getPresets();
+            // The bank never gets shorter.
+            if (bank.size() < presets.size())
+                bank.insert(bank.end(), presets.begin() + static_cast<std::ptrdiff_t>(bank.size()), presets.end());
+            presets.swap(bank);
+            plugin->getParameters().loadValues(presets.front());
+        }
+        applyToMirror(current);
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+void MusicPluginVst3Adaptor::applyToMirror(const Preset& preset)
+{
+    MutexLock lock(mirrorMutex);
+    mirror->getParameters().loadValues(preset);
+}
+
+// ---- IAudioProcessor -----------------------------------------------------------
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                              SpeakerArrangement* outputs, int32 numOuts)
+{
+    const bool stereo = numIns == 1 && numOuts == 1 && inputs && outputs && inputs[0] == kStereo &&
+                        outputs[0] == kStereo;
+    return stereo ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr)
+{
+    if ((dir != kInput && dir != kOutput) || index != 0)
+        return kInvalidArgument;
+    arr = kStereo;
+    return kResultOk;
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::canProcessSampleSize(int32 symbolicSampleSize)
+{
+    return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
+}
+
+uint32 PLUGIN_API MusicPluginVst3Adaptor::getLatencySamples()
+{
+    return 0;
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::setupProcessing(ProcessSetup& setup)
+{
+    try {
+        if (setup.symbolicSampleSize != kSample32)
+            return kResultFalse;
+        const double rate = setup.sampleRate;
+        {
+            MutexLock lock(mutex);
+            RealParam& param = plugin->getSampleRate();
+            if (active || !(rate >= param.getMin() && rate <= param.getMax()))
+                return kResultFalse;
+            param.setValue(rate);
+        }
+        // The editor draws its curves for the rate the audio runs at.
+        MutexLock lock(mirrorMutex);
+        mirror->getSampleRate().setValue(rate);
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::setProcessing(TBool /*state*/)
+{
+    return kResultOk;
+}
+
+uint32 PLUGIN_API MusicPluginVst3Adaptor::getTailSamples()
+{
+    return kNoTail;
+}
+
+bool MusicPluginVst3Adaptor::audioUsable(const ProcessData& data) const
+{
+    if (data.symbolicSampleSize != kSample32 || data.numInputs < 1 || data.numOutputs < 1 || !data.inputs ||
+        !data.outputs)
+        return false;
+    const AudioBusBuffers& in = data.inputs[0];
+    const AudioBusBuffers& out = data.outputs[0];
+    return in.numChannels >= 2 && out.numChannels >= 2 && in.channelBuffers32 && out.channelBuffers32 &&
+           in.channelBuffers32[0] && in.channelBuffers32[1] && out.channelBuffers32[0] && out.channelBuffers32[1];
+}
+
+void MusicPluginVst3Adaptor::readHostTempo(const ProcessContext* context)
+{
+    if (!context || !(context->state & kTempoValid) || std::isnan(context->tempo))
+        return;
+    RealParam& tempo = plugin->getTempo();
+    tempo.setValue(std::clamp(context->tempo, tempo.getMin(), tempo.getMax()));
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::process(ProcessData& data)
+{
+    try {
+        MutexLock lock(mutex);
+        readHostTempo(data.processContext);
+        // Without usable audio (a flush, missing buffers) the block only
+        // delivers its parameter changes.
+        const bool usable = data.numSamples > 0 && audioUsable(data);
+        const int32 frames = usable ? data.numSamples : 0;
+        const size_t points = changes.start(data.inputParameterChanges, plugin->getParameters());
+        const float* const* inputs = usable ? data.inputs[0].channelBuffers32 : nullptr;
+        float* const* outputs = usable ? data.outputs[0].channelBuffers32 : nullptr;
+        processInSlices(
+            frames, points, [this](size_t) { return changes.nextOffset(); }, [this](size_t) { changes.applyNext(); },
+            [&](int32_t start, int32_t count) { slice.process(*plugin, inputs, outputs, start, count); });
+        if (usable)
+            data.outputs[0].silenceFlags = 0;
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+// ---- the merged parameter queues ---------------------------------------------
+
+MusicPluginVst3Adaptor::ParameterChanges::ParameterChanges(size_t parameterCount) : cursors(parameterCount) {}
+
+bool MusicPluginVst3Adaptor::ParameterChanges::load(Cursor& cursor) noexcept
+{
+    while (cursor.next < cursor.count) {
+        int32 offset = 0;
+        ParamValue value = 0;
+        if (cursor.queue->getPoint(cursor.next++, offset, value) == kResultOk) {
+            cursor.offset = offset;
+            cursor.value = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t MusicPluginVst3Adaptor::ParameterChanges::start(vst3::IParameterChanges* hostChanges,
+                                                       const ParameterList& parameters) noexcept
+{
+    used = 0;
+    if (!hostChanges)
+        return 0;
+    size_t points = 0;
+    const int32 queues = hostChanges->getParameterCount();
+    // Each known ID appears at most once, so there is a cursor for each.
+    for (int32 i = 0; i < queues && used < cursors.size(); ++i) {
+        IParamValueQueue* queue = hostChanges->getParameterData(i);
+        if (!queue)
+            continue;
+        const ParamID id = queue->getParameterId();
+        Param* param = id < static_cast<ParamID>(parameters.size()) ? parameters.get(static_cast<int32_t>(id)) : nullptr;
+        const int32 count = queue->getPointCount();
+        if (!param || count <= 0)
+            continue;
+        Cursor& cursor = cursors[used];
+        cursor = Cursor{queue, param, count, 0, 0, 0.0};
+        if (!load(cursor))
+            continue;
+        ++used;
+        points += static_cast<size_t>(count);
+    }
+    return points;
+}
+
+int64_t MusicPluginVst3Adaptor::ParameterChanges::nextOffset() noexcept
+{
+    chosen = used;
+    for (size_t i = 0; i < used; ++i) {
+        if (cursors[i].next < 0)
+            continue;
+        if (chosen == used || cursors[i].offset < cursors[chosen].offset)
+            chosen = i;
+    }
+    // Points that could not be read leave nothing to apply: at once, no cut.
+    return chosen == used ? std::numeric_limits<int64_t>::min() : cursors[chosen].offset;
+}
+
+void MusicPluginVst3Adaptor::ParameterChanges::applyNext() noexcept
+{
+    if (chosen >= used)
+        return;
+    Cursor& cursor = cursors[chosen];
+    if (isNormalized(cursor.value))
+        cursor.param->setNormalized(cursor.value);
+    // An exhausted queue is marked so that nextOffset passes it by.
+    if (!load(cursor))
+        cursor.next = -1;
+    chosen = used;
+}
+
+// ---- IEditController -----------------------------------------------------------
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::setComponentState(IBStream* state)
+{
+    // setState has already brought the mirror in line; a host that hands the
+    // controller the state alone gets it applied to the mirror.
+    if (!state)
+        return kInvalidArgument;
+    try {
+        std::string text;
+        const StateRead read = readStateText(state, text);
+        if (read == StateRead::empty)
+            return kResultOk;
+        std::vector<Preset> bank;
+        if (read == StateRead::refused || !parseBank(text, bank))
+            return kResultFalse;
+        applyToMirror(bank.front());
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+tresult MusicPluginVst3Adaptor::controllerSetState(IBStream* /*state*/) noexcept
+{
+    return kResultOk;  // the component's state carries everything
+}
+
+tresult MusicPluginVst3Adaptor::controllerGetState(IBStream* /*state*/) noexcept
+{
+    return kResultOk;
+}
+
+int32 PLUGIN_API MusicPluginVst3Adaptor::getParameterCount()
+{
+    return static_cast<int32>(facts.size());
+}
+
+const Param* MusicPluginVst3Adaptor::mirrorParam(ParamID id) const
+{
+    return id < facts.size() ? mirror->getParameters().get(static_cast<int32_t>(id)) : nullptr;
+}
+
+int32 MusicPluginVst3Adaptor::stepCount(ParamID id) const
+{
+    return id < facts.size() ? facts[id].stepCount : 0;
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::getParameterInfo(int32 paramIndex, ParameterInfo& info)
+{
+    try {
+        if (paramIndex < 0 || static_cast<size_t>(paramIndex) >= facts.size())
+            return kInvalidArgument;
+        const ParamFacts& f = facts[static_cast<size_t>(paramIndex)];
+        std::string name, label;
+        {
+            MutexLock lock(mirrorMutex);
+            const Param* param = mirror->getParameters().get(paramIndex);
+            name = param->getName();
+            label = param->getLabel();
+        }
+        info = ParameterInfo{};
+        info.id = static_cast<ParamID>(paramIndex);
+        copyToUtf16(info.title, 128, name);
+        copyToUtf16(info.shortTitle, 128, name.substr(0, 8));
+        copyToUtf16(info.units, 128, label);
+        info.stepCount = f.stepCount;
+        info.defaultNormalizedValue = f.defaultNormalized;
+        info.unitId = kRootUnitId;
+        info.flags = f.flags;
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                                                 String128 string)
+{
+    try {
+        if (!string || id >= facts.size() || std::isnan(valueNormalized))
+            return kInvalidArgument;
+        std::string shown;
+        {
+            // The text plug-in takes the value, so that nothing that shows or
+            // processes hears of it.
+            MutexLock lock(mirrorMutex);
+            Param* param = texts->getParameters().get(static_cast<int32_t>(id));
+            param->setNormalized(std::clamp(valueNormalized, 0.0, 1.0));
+            shown = param->getDisplayString();
+        }
+        copyToUtf16(string, 128, shown);
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::getParamValueByString(ParamID id, TChar* string,
+                                                                 ParamValue& valueNormalized)
+{
+    try {
+        if (!string || id >= facts.size())
+            return kInvalidArgument;
+        const std::string text = utf16ToUtf8(string, 1024);
+        std::optional<double> value;
+        {
+            MutexLock lock(mirrorMutex);
+            value = readNormalizedText(*mirrorParam(id), text);
+        }
+        if (!value)
+            return kResultFalse;
+        valueNormalized = *value;
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+ParamValue PLUGIN_API MusicPluginVst3Adaptor::normalizedParamToPlain(ParamID id, ParamValue valueNormalized)
+{
+    // Switches and lists count their steps; continuous values stay 0..1.
+    const int32 steps = stepCount(id);
+    if (steps <= 0 || std::isnan(valueNormalized))
+        return valueNormalized;
+    const double n = std::clamp(valueNormalized, 0.0, 1.0);
+    return std::min<double>(steps, std::floor(n * (steps + 1)));
+}
+
+ParamValue PLUGIN_API MusicPluginVst3Adaptor::plainParamToNormalized(ParamID id, ParamValue plainValue)
+{
+    const int32 steps = stepCount(id);
+    if (steps <= 0 || std::isnan(plainValue))
+        return plainValue;
+    return std::clamp(plainValue / steps, 0.0, 1.0);
+}
+
+ParamValue PLUGIN_API MusicPluginVst3Adaptor::getParamNormalized(ParamID id)
+{
+    if (id >= facts.size())
+        return 0.0;
+    MutexLock lock(mirrorMutex);
+    return mirrorParam(id)->getNormalized();
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::setParamNormalized(ParamID id, ParamValue value)
+{
+    if (id >= facts.size() || !isNormalized(value))
+        return kInvalidArgument;
+    try {
+        MutexLock lock(mirrorMutex);
+        mirror->getParameters().get(static_cast<int32_t>(id))->setNormalized(value);
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+tresult PLUGIN_API MusicPluginVst3Adaptor::setComponentHandler(IComponentHandler* newHandler)
+{
+    if (newHandler)
+        newHandler->addRef();
+    IComponentHandler* old = nullptr;
+    {
+        MutexLock lock(mirrorMutex);
+        old = handler;
+        handler = newHandler;
+    }
+    if (old)
+        old->release();
+    return kResultOk;
+}
+
+void MusicPluginVst3Adaptor::tellHost(EditStep step, ParamID id, ParamValue value) noexcept
+{
+    IComponentHandler* h = nullptr;
+    {
+        MutexLock lock(mirrorMutex);
+        h = handler;
+        if (h)
+            h->addRef();
+    }
+    if (!h)
+        return;
+    switch (step) {
+    case EditStep::begin:
+        h->beginEdit(id);
+        break;
+    case EditStep::perform:
+        h->performEdit(id, value);
+        break;
+    case EditStep::end:
+        h->endEdit(id);
+        break;
+    }
+    h->release();
+}
+
+IPlugView* PLUGIN_API MusicPluginVst3Adaptor::createView(FIDString name)
+{
+    if (!makeEditor || !name || std::string(name) != kEditorViewType)
+        return nullptr;
+    return nullptr;
+}
