@@ -8,10 +8,13 @@
 #include "framework/PresetText.h"
 #include "framework/StateHeader.h"
 #include "gui/MusicPluginGui.h"
+#include "platform/EditorSession.h"
+#include "vst3/MusicPluginGuiVst3View.h"
 #include "vst3/Vst3Text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -620,14 +623,36 @@ tresult PLUGIN_API MusicPluginVst3Adaptor::setComponentHandler(IComponentHandler
     return kResultOk;
 }
 
-void MusicPluginVst3Adaptor::tellHost(EditStep step, ParamID id, ParamValue value) noexcept
+void MusicPluginVst3Adaptor::beginEdit(int32_t parameterIndex)
 {
+    tellHost(EditStep::begin, parameterIndex);
+}
+
+void MusicPluginVst3Adaptor::performEdit(int32_t parameterIndex, float /*normalizedValue*/)
+{
+    tellHost(EditStep::perform, parameterIndex);
+}
+
+void MusicPluginVst3Adaptor::endEdit(int32_t parameterIndex)
+{
+    tellHost(EditStep::end, parameterIndex);
+}
+
+void MusicPluginVst3Adaptor::tellHost(EditStep step, int32_t parameterIndex) noexcept
+{
+    if (parameterIndex < 0 || static_cast<size_t>(parameterIndex) >= facts.size())
+        return;
+    const ParamID id = static_cast<ParamID>(parameterIndex);
     IComponentHandler* h = nullptr;
+    ParamValue value = 0.0;
     {
+        // The mirror's value itself, not the GUI's float of it, so that the
+        // processor gets what the editor shows.
         MutexLock lock(mirrorMutex);
         h = handler;
         if (h)
             h->addRef();
+        value = mirrorParam(id)->getNormalized();
     }
     if (!h)
         return;
@@ -647,7 +672,20 @@ void MusicPluginVst3Adaptor::tellHost(EditStep step, ParamID id, ParamValue valu
 
 IPlugView* PLUGIN_API MusicPluginVst3Adaptor::createView(FIDString name)
 {
-    if (!makeEditor || !name || std::string(name) != kEditorViewType)
+    if (!makeEditor || viewOpen || !name || std::strcmp(name, kEditorViewType) != 0)
         return nullptr;
-    return nullptr;
+    try {
+        if (!session) {
+            // The GUI registers with the mirror's parameters, which the host
+            // may change from any thread under the mirror's lock.
+            MutexLock lock(mirrorMutex);
+            gui = makeEditor(*mirror);
+            session = std::make_unique<EditorSession>(*gui, &mirrorMutex, static_cast<EditSink&>(*this));
+        }
+        auto* view = new MusicPluginGuiVst3View(*this, *session);
+        viewOpen = true;
+        return view;
+    } catch (...) {
+        return nullptr;
+    }
 }

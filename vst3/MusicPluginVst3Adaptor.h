@@ -10,6 +10,7 @@
 #pragma once
 
 #include "framework/BlockSlicer.h"
+#include "platform/EditSink.h"
 #include "platform/Mutex.h"
 #include "vst3/Vst3Abi.h"
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class EditorSession;
 class MusicPlugin;
 class MusicPluginGui;
 class Param;
@@ -53,7 +55,8 @@ protected:
 
 class MusicPluginVst3Adaptor final : public vst3::ComponentStateMethods,
                                      public vst3::IAudioProcessor,
-                                     public vst3::ControllerStateMethods {
+                                     public vst3::ControllerStateMethods,
+                                     private EditSink {
 public:
     using PluginMaker = std::function<std::unique_ptr<MusicPlugin>()>;
     // Makes the editor of a mirror plug-in; empty: no editor.
@@ -113,13 +116,8 @@ public:
     vst3::tresult PLUGIN_API setComponentHandler(vst3::IComponentHandler* handler) override;
     vst3::IPlugView* PLUGIN_API createView(vst3::FIDString name) override;
 
-    // For the editor view, on the host's user-interface thread: the mirror
-    // and its lock, and the way an edit made in the editor goes to the host.
-    Mutex& getMirrorMutex() { return mirrorMutex; }
-    MusicPlugin& getMirror() { return *mirror; }
-    enum class EditStep { begin, perform, end };
-    // Calls the component handler; never with a lock held.
-    void tellHost(EditStep step, vst3::ParamID id, vst3::ParamValue value) noexcept;
+    // The editor view is gone; the next createView may make one again.
+    void viewClosed() { viewOpen = false; }
 
 private:
     ~MusicPluginVst3Adaptor();
@@ -187,5 +185,18 @@ private:
     };
     std::vector<ParamFacts> facts;
     vst3::IComponentHandler* handler = nullptr;
+
+    // The editor: made at the first createView and kept, since the GUI
+    // listens to the mirror's parameters for as long as both live. One view
+    // at a time shows it.
+    void beginEdit(int32_t parameterIndex) override;
+    void performEdit(int32_t parameterIndex, float normalizedValue) override;
+    void endEdit(int32_t parameterIndex) override;
+    enum class EditStep { begin, perform, end };
+    // Calls the component handler, with no lock held.
+    void tellHost(EditStep step, int32_t parameterIndex) noexcept;
     EditorMaker makeEditor;
+    std::unique_ptr<MusicPluginGui> gui;
+    std::unique_ptr<EditorSession> session;
+    bool viewOpen = false;
 };

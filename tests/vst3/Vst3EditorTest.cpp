@@ -1,6 +1,230 @@
 #include "tests/vst3/Vst3EditorTest.h"
 
-int runEditorScenario(const Vst3Module& /*module*/, const vst3::Uid& /*classId*/)
+#include "tests/reliability/HostChecks.h"
+#include "tests/reliability/HostWindow.h"
+#include "tests/vst3/Vst3Host.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#if !defined(_WIN32)
+#include <poll.h>
+#endif
+
+using namespace vst3;
+
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* platformType = kPlatformTypeHWND;
+constexpr const char* otherPlatformType = kPlatformTypeX11EmbedWindowID;
+#else
+constexpr const char* platformType = kPlatformTypeX11EmbedWindowID;
+constexpr const char* otherPlatformType = kPlatformTypeHWND;
+#endif
+
+// The host's run loop as Linux hosts offer it through the plug frame.
+class RunLoop : public HostObject<IRunLoop> {
+public:
+    tresult PLUGIN_API registerEventHandler(IEventHandler* h, int descriptor) override
+    {
+        handler = h;
+        fd = descriptor;
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterEventHandler(IEventHandler* h) override
+    {
+        if (h == handler)
+            handler = nullptr;
+        return kResultOk;
+    }
+    tresult PLUGIN_API registerTimer(ITimerHandler* t, uint64 milliseconds) override
+    {
+        timer = t;
+        interval = milliseconds;
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterTimer(ITimerHandler* t) override
+    {
+        if (t == timer)
+            timer = nullptr;
+        return kResultOk;
+    }
+
+    IEventHandler* handler = nullptr;
+    int fd = -1;
+    ITimerHandler* timer = nullptr;
+    uint64 interval = 0;
+
+protected:
+    const Uid& ownId() const override { return IRunLoop_iid; }
+};
+
+class PlugFrame : public HostObject<IPlugFrame> {
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (IRunLoop_iid.matches(iid))
+            return loop.queryInterface(iid, obj);
+        return HostObject<IPlugFrame>::queryInterface(iid, obj);
+    }
+    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultOk; }
+
+    RunLoop loop;
+
+protected:
+    const Uid& ownId() const override { return IPlugFrame_iid; }
+};
+
+// What the host's loop does between two looks at the editor: its own
+// events, the editor's descriptor when readable, the timer.
+void serve(HostWindow& parent, PlugFrame& frame, int times)
 {
-    return 77;
+    for (int i = 0; i < times; ++i) {
+        parent.pump();
+#if !defined(_WIN32)
+        RunLoop& loop = frame.loop;
+        if (loop.handler) {
+            pollfd p{loop.fd, POLLIN, 0};
+            if (poll(&p, 1, 2) > 0)
+                loop.handler->onFDIsSet(loop.fd);
+        }
+        if (loop.timer)
+            loop.timer->onTimer();
+#else
+        (void)frame;
+#endif
+        parent.pump();
+    }
+}
+
+IPlugView* openView(Vst3Instance& instance, HostWindow& parent, PlugFrame& frame)
+{
+    IPlugView* view = instance.controller->createView(kEditorViewType);
+    if (!view)
+        return nullptr;
+    view->setFrame(&frame);
+    if (view->attached(parent.parentHandle(), platformType) != kResultOk) {
+        view->setFrame(nullptr);
+        view->release();
+        return nullptr;
+    }
+    return view;
+}
+
+void closeView(IPlugView* view)
+{
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+}
+
+void editorScenario(const Vst3Module& module, const Uid& classId, HostWindow& parent)
+{
+    Vst3Instance instance(module, classId);
+    instance.setUp(44100, 512);
+    PlugFrame frame;
+
+    IPlugView* view = instance.controller->createView(kEditorViewType);
+    CHECK(view != nullptr);
+    if (!view)
+        return;
+    CHECK(instance.controller->createView(kEditorViewType) == nullptr);
+    CHECK_EQ(view->isPlatformTypeSupported(platformType), kResultTrue);
+    CHECK_EQ(view->isPlatformTypeSupported(otherPlatformType), kResultFalse);
+    CHECK_EQ(view->setFrame(&frame), kResultOk);
+    ViewRect size{};
+    CHECK_EQ(view->getSize(&size), kResultOk);
+    CHECK_EQ(size.right - size.left, 512);
+    CHECK_EQ(size.bottom - size.top, 256);
+    CHECK_EQ(view->canResize(), kResultFalse);
+    ViewRect asked{0, 0, 900, 700};
+    CHECK_EQ(view->checkSizeConstraint(&asked), kResultOk);
+    CHECK(asked.right == 512 && asked.bottom == 256);
+
+    CHECK_EQ(view->attached(parent.parentHandle(), platformType), kResultOk);
+#if !defined(_WIN32)
+    CHECK(frame.loop.handler != nullptr && frame.loop.fd >= 0);
+    CHECK(frame.loop.timer != nullptr && frame.loop.interval > 0 && frame.loop.interval <= 50);
+#endif
+    serve(parent, frame, 3);
+    CHECK_EQ(parent.settledChildCount(1), 1);
+
+    // A drag of band A's gain handle (750 Hz and 0 dB: x 268, y 128) goes to
+    // the host as begin, perform and end edits, and the controller shows the
+    // value, while the processor has not heard of it.
+    MemoryStream before;
+    instance.component->getState(&before);
+    int x = 268, y = 128;
+    CHECK(parent.sendMouse(HostWindow::Mouse::press, x, y));
+    serve(parent, frame, 1);
+    for (int step = 0; step < 20; ++step) {
+        x += 8;
+        y -= 4;
+        parent.sendMouse(HostWindow::Mouse::move, x, y);
+        serve(parent, frame, 1);
+    }
+    parent.sendMouse(HostWindow::Mouse::release, x, y);
+    serve(parent, frame, 3);
+
+    const std::vector<std::string>& log = instance.handler.log;
+    int begins = 0, performs = 0, ends = 0;
+    unsigned edited = 0;
+    double lastValue = -1;
+    for (const std::string& entry : log) {
+        unsigned id = 0;
+        double value = 0;
+        if (std::sscanf(entry.c_str(), "perform %u %lf", &id, &value) == 2)
+            ++performs, edited = id, lastValue = value;
+        begins += entry.rfind("begin ", 0) == 0;
+        ends += entry.rfind("end ", 0) == 0;
+    }
+    CHECK(performs > 0);
+    CHECK(begins > 0 && begins == ends);
+    CHECK(!log.empty() && log.front().rfind("begin ", 0) == 0 && log.back().rfind("end ", 0) == 0);
+    CHECK(std::fabs(instance.controller->getParamNormalized(edited) - lastValue) < 1e-5);
+    MemoryStream after;
+    instance.component->getState(&after);
+    CHECK(after.data == before.data);
+
+    closeView(view);
+    CHECK_EQ(parent.settledChildCount(0), 0);
+#if !defined(_WIN32)
+    CHECK(frame.loop.handler == nullptr && frame.loop.timer == nullptr);
+    CHECK_EQ(frame.loop.held(), 0);
+#endif
+    CHECK_EQ(frame.held(), 0);
+
+    // Opened and closed again, as hosts do when the user toggles the editor;
+    // and a view released while still attached cleans up after itself.
+    for (int n = 0; n < 20; ++n) {
+        IPlugView* again = openView(instance, parent, frame);
+        checkEqual(again != nullptr, true, "opening again", __LINE__);
+        if (!again)
+            return;
+        serve(parent, frame, 2);
+        if (n % 5 == 4)
+            again->release();
+        else
+            closeView(again);
+    }
+    CHECK_EQ(parent.settledChildCount(0), 0);
+    CHECK_EQ(frame.held(), 0);
+}
+
+} // namespace
+
+int runEditorScenario(const Vst3Module& module, const Uid& classId)
+{
+    std::unique_ptr<HostWindow> parent;
+    try {
+        parent = std::make_unique<HostWindow>();
+    } catch (const std::exception& e) {
+        std::printf("skipped: %s\n", e.what());
+        return 77;
+    }
+    editorScenario(module, classId, *parent);
+    return failed == 0 ? 0 : 1;
 }
