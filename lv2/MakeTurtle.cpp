@@ -138,7 +138,7 @@ std::string pluginTurtle(const std::string& uiBinary, const std::string& minor, 
         << " ;\n\t\tlv2:symbol \"sampleRate\" ;\n\t\tlv2:name \"Sample rate\" ;\n"
         << "\t\tlv2:minimum " << number(static_cast<float>(rate.getMin())) << " ;\n\t\tlv2:maximum "
         << number(static_cast<float>(rate.getMax())) << " ;\n"
-        << "\t\tunits:unit units:hz ;\n\t\tlv2:portProperty pprops:notOnGUI ;\n\t] .\n";
+        << "\t\tunits:unit units:hz ;\n\t\tlv2:portProperty lv2:connectionOptional , pprops:notOnGUI ;\n\t] .\n";
     // The state's one property.
     out << "\n<" BORVANE_LV2_BANK_URI ">\n\ta rdf:Property ;\n\trdfs:label \"bank\" ;\n"
         << "\trdfs:comment \"The bank of programs as the VST 2 form's chunk text.\" .\n";
