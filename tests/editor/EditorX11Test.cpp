@@ -3,6 +3,7 @@
 // and driven with the real pointer (XTest).
 #include "tests/editor/EditorMirror.h"
 #include "tests/editor/PrivateDisplay.h"
+#include "tests/editor/X11Pixels.h"
 #include "tests/reliability/PluginLibrary.h"
 #include "vst/VstAbi.h"
 
@@ -133,21 +134,7 @@ protected:
         return list.size() == 1 ? list[0] : 0;
     }
 
-    std::vector<uint32_t> readBack()
-    {
-        const Window window = editorWindow();
-        if (!window)
-            return {};
-        XImage* image = XGetImage(display, window, 0, 0, 512, 256, AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 512; ++x)
-                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
-    }
+    std::vector<uint32_t> readBack() { return readX11Pixels(display, editorWindow(), 512, 256); }
 
     void expectPicture(const char* when)
     {

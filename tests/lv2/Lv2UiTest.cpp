@@ -1,18 +1,19 @@
 // The LV2 UI as a host runs it, with our own host side of the UI extension:
 // the library loaded by the path the bundle names, instantiated in a window
-// of the host's on a private X display, fed port events, idled, and dragged
-// with the real pointer (XTest). The UI never sees the DSP instance.
+// of the host's on a private X display, fed port events, idled, read back
+// and dragged with mouse events as the server delivers them. The UI never
+// sees the DSP instance.
 #include "lv2/Uris.h"
 #include "tests/editor/EditorMirror.h"
 #include "tests/editor/PrivateDisplay.h"
+#include "tests/editor/X11Parent.h"
+#include "tests/editor/X11Pixels.h"
 #include "tests/lv2/Lv2Host.h"
 
 #include <gtest/gtest.h>
 #include <lv2/ui/ui.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -24,8 +25,6 @@ namespace {
 
 ::testing::Environment* const privateDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplay);
 
-constexpr int parentX = 100;
-constexpr int parentY = 100;
 // Port indices (lv2/ControlPorts.h holds them, but its framework headers
 // clash with Xlib's names).
 constexpr uint32_t firstControlPort = 4;
@@ -54,11 +53,8 @@ protected:
     void SetUp() override
     {
         display = XOpenDisplay(nullptr);
-        if (!display)
+        if (!display || !parent.available())
             GTEST_SKIP() << "no X display";
-        int event = 0, error = 0, major = 0, minor = 0;
-        if (!XTestQueryExtension(display, &event, &error, &major, &minor))
-            GTEST_SKIP() << "no XTest extension";
         library = dlopen(uiBinary().c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
         auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"));
@@ -68,15 +64,6 @@ protected:
         EXPECT_EQ(entry(1), nullptr);
         idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
         ASSERT_NE(idleInterface, nullptr);
-
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), parentX, parentY, 800, 500, 0, 0, 0);
-        XSelectInput(display, parent, StructureNotifyMask);
-        XMapWindow(display, parent);
-        for (XEvent e;;) {
-            XNextEvent(display, &e);
-            if (e.type == MapNotify)
-                break;
-        }
     }
 
     void TearDown() override
@@ -85,11 +72,8 @@ protected:
             descriptor->cleanup(ui);
         if (library)
             dlclose(library);
-        if (display) {
-            if (parent)
-                XDestroyWindow(display, parent);
+        if (display)
             XCloseDisplay(display);
-        }
     }
 
     // The UI binary the bundle's Turtle names, as a host finds it.
@@ -109,7 +93,7 @@ protected:
 
     LV2UI_Handle instantiate(bool withParent, const char* plugin = BORVANE_LV2_URI)
     {
-        parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
+        parentFeature = {LV2_UI__parent, parent.handle()};
         resize = {&log, [](LV2UI_Feature_Handle h, int w, int hgt) {
                       static_cast<HostLog*>(h)->width = w;
                       static_cast<HostLog*>(h)->height = hgt;
@@ -143,40 +127,24 @@ protected:
         XSync(display, False);
     }
 
-    std::vector<Window> children()
+    std::vector<uint32_t> readBack() { return readX11Pixels(display, reinterpret_cast<uintptr_t>(widget), 512, 256); }
+
+    void mouse(X11Mouse kind, int x, int y)
+    {
+        parent.sendMouse(reinterpret_cast<uintptr_t>(widget), kind, x, y);
+        idle(2);
+    }
+
+    // The window the widget's X11 parent is.
+    uintptr_t parentOf(LV2UI_Widget child)
     {
         Window root = 0, up = 0;
         Window* list = nullptr;
         unsigned count = 0;
-        XQueryTree(display, parent, &root, &up, &list, &count);
-        std::vector<Window> result(list, list + count);
+        XQueryTree(display, reinterpret_cast<Window>(child), &root, &up, &list, &count);
         if (list)
             XFree(list);
-        return result;
-    }
-
-    std::vector<uint32_t> readBack()
-    {
-        XImage* image = XGetImage(display, reinterpret_cast<Window>(widget), 0, 0, 512, 256, AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 512; ++x)
-                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        XDestroyImage(image);
-        return pixels;
-    }
-
-    void pointerTo(int x, int y)
-    {
-        XTestFakeMotionEvent(display, -1, parentX + x, parentY + y, 0);
-        idle(2);
-    }
-    void button(bool down)
-    {
-        XTestFakeButtonEvent(display, 1, down ? True : False, 0);
-        idle(2);
+        return up;
     }
 
     std::vector<float> writesTo(uint32_t port) const
@@ -189,7 +157,7 @@ protected:
     }
 
     Display* display = nullptr;
-    Window parent = 0;
+    X11Parent parent;
     void* library = nullptr;
     const LV2UI_Descriptor* descriptor = nullptr;
     const LV2UI_Idle_Interface* idleInterface = nullptr;
@@ -208,7 +176,7 @@ TEST_F(Lv2UiTest, NeedsThePluginAndAParent)
     EXPECT_STREQ(descriptor->URI, BORVANE_LV2_UI_URI);
     EXPECT_EQ(instantiate(true, "urn:someone:else"), nullptr);
     EXPECT_EQ(instantiate(false), nullptr);
-    EXPECT_TRUE(children().empty());
+    EXPECT_EQ(parent.childCount(), 0);
 }
 
 TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
@@ -217,8 +185,8 @@ TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(log.width, 512);
     EXPECT_EQ(log.height, 256);
-    ASSERT_EQ(children().size(), 1u);
-    EXPECT_EQ(children()[0], reinterpret_cast<Window>(widget));
+    ASSERT_EQ(parent.childCount(), 1);
+    EXPECT_EQ(parentOf(widget), reinterpret_cast<uintptr_t>(parent.handle()));
 
     // Port events reach the picture as the same values reach the DSP.
     EditorMirror expected;
@@ -248,11 +216,10 @@ TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
 
     // Band A's gain handle sits at 1 kHz (column 289) and +12 dB (row 42):
     // drag it down to 0 dB (row 127).
-    pointerTo(289, 42);
-    button(true);
-    pointerTo(289, 100);
-    pointerTo(289, 127);
-    button(false);
+    mouse(X11Mouse::press, 289, 42);
+    mouse(X11Mouse::move, 289, 100);
+    mouse(X11Mouse::move, 289, 127);
+    mouse(X11Mouse::release, 289, 127);
 
     const std::vector<float> gains = writesTo(gainPort);
     ASSERT_GE(gains.size(), 2u);
@@ -277,5 +244,5 @@ TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
     descriptor->cleanup(ui);
     ui = nullptr;
     XSync(display, False);
-    EXPECT_TRUE(children().empty());
+    EXPECT_EQ(parent.childCount(), 0);
 }
