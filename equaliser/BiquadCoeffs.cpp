@@ -19,6 +19,9 @@ double toFloat(double x) { return static_cast<float>(x); }
 // pole on or outside the unit circle. With these limits (the centre limit is
 // Kestro A's) every section a band can ask for is stable at 8 to 384 kHz.
 constexpr double orfanidisMaxFrequency = static_cast<double>(0.49f);
+constexpr double kestroAMaxFrequency = static_cast<double>(0.49f);
+// As a fraction of the Nyquist frequency.
+constexpr double kestroBMaxCentre = 0.99;
 constexpr double orfanidisMaxBandwidth = static_cast<double>(0.49f);
 
 // Single-precision coefficients cannot hold a lower centre: above 384 kHz a
@@ -64,8 +67,8 @@ void BiquadCoeffs::setPeaking(double frequency, double octaves, double gain, Pea
 
 void BiquadCoeffs::designKestroA(double G0, double fL, double GB, double f0, double G)
 {
-    if (f0 > static_cast<double>(0.49f))
-        f0 = static_cast<double>(0.49f);
+    if (f0 > kestroAMaxFrequency)
+        f0 = kestroAMaxFrequency;
     if (fL > static_cast<double>(0.48f))
         fL = static_cast<double>(0.48f);
 
@@ -104,8 +107,8 @@ void BiquadCoeffs::designKestroB(double G0, double fL, double GB, double f0, dou
     // Frequencies as fractions of the Nyquist frequency.
     double x0 = 2.0 * f0;
     double xL = 2.0 * fL;
-    if (x0 > 0.99)
-        x0 = 0.99;
+    if (x0 > kestroBMaxCentre)
+        x0 = kestroBMaxCentre;
     if (xL > 0.98)
         xL = 0.98;
     if (std::fabs(x0 - 0.5) < kestroBQuarterGap)
@@ -198,6 +201,18 @@ void BiquadCoeffs::designOrfanidis(double G0, double G, double GB, double f0, do
     feedback2 = static_cast<float>(-(1.0 + W - A) / D);
     feedforward1 = static_cast<float>(-2.0 * (G1 - G0 * W) / M);
     feedforward2 = static_cast<float>((G1 + G0 * W - B) / M);
+}
+
+double BiquadCoeffs::designedFrequency(double frequency, PeakingType type)
+{
+    if (frequency < minimumFrequency)
+        return minimumFrequency;
+    double limit = kestroAMaxFrequency;
+    if (type == PeakingType::KestroB)
+        limit = kestroBMaxCentre / 2.0;
+    else if (type == PeakingType::Orfanidis)
+        limit = orfanidisMaxFrequency;
+    return frequency > limit ? limit : frequency;
 }
 
 std::pair<double, double> BiquadCoeffs::response(double re, double im) const

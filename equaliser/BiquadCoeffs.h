@@ -30,6 +30,12 @@ struct BiquadCoeffs {
     void designOrfanidis(double referenceGain, double gain, double edgeGain,
                          double frequency, double bandwidth);
 
+    // The centre setPeaking designs for a centre asked, both fractions of
+    // the sample rate: the designs keep it within their limits (near 0.49
+    // of the rate at the top). Kestro B's small step around a quarter of the
+    // rate is left out.
+    static double designedFrequency(double frequency, PeakingType type);
+
     // H(re + j im) as (real, imaginary); on the unit circle this is the
     // frequency response.
     std::pair<double, double> response(double re, double im) const;

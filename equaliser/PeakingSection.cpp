@@ -37,6 +37,11 @@ void PeakingSection::sampleRateChanged(double newSampleRate)
     recalculate();
 }
 
+double PeakingSection::getDesignedCenter() const
+{
+    return BiquadCoeffs::designedFrequency(centerFreq.getValue() / sampleRate, type.getValue()) * sampleRate;
+}
+
 void PeakingSection::recalculate()
 {
     const double octaves = octavesFromQ(Q.getValue());

@@ -42,6 +42,9 @@ public:
     // Left w[n-2], left w[n-1], right w[n-2], right w[n-1].
     const std::array<double, 4>& getState() const { return state; }
     double getSampleRate() const { return sampleRate; }
+    // The centre in Hz that the present design is made for: centerFreq,
+    // unless that lies beyond what the design takes at this rate.
+    double getDesignedCenter() const;
 
     FrequencyParam centerFreq;
     RelativeGainParam peakingGain;

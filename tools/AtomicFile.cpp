@@ -72,7 +72,12 @@ extern "C" void removePendingAndDie(int signal)
 
 void removeTemporaryFilesOnInterrupt()
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        // What the caller set to be ignored (nohup, a shell's trap '' INT)
+        // stays ignored.
+        struct sigaction current{};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
         struct sigaction action{};
         action.sa_handler = removePendingAndDie;
         sigemptyset(&action.sa_mask);

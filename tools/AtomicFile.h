@@ -34,9 +34,11 @@ private:
     int pendingSlot = -1;
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP remove the temporary files of the
-// AtomicFiles still open before the process ends as the signal demands, so
-// that an interrupted run leaves nothing behind. For programs, once at start.
+// Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE (a reader of our output that went
+// away) remove the temporary files of the AtomicFiles still open before the
+// process ends as the signal demands, so that an interrupted run leaves
+// nothing behind; signals set to be ignored stay ignored. For programs, once
+// at start.
 void removeTemporaryFilesOnInterrupt();
 
 // Writes data to path through an AtomicFile.

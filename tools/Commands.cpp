@@ -4,6 +4,7 @@
 #include "framework/BoolParam.h"
 #include "framework/NumberText.h"
 #include "framework/RealParam.h"
+#include "framework/TextDiagnostics.h"
 #include "gui/BorvaneGui.h"
 #include "gui/PixelImage.h"
 #include "tools/AtomicFile.h"
@@ -15,6 +16,7 @@
 #include "tools/PngFile.h"
 #include "tools/PresetFile.h"
 #include "tools/ProgressBar.h"
+#include "tools/ResponsePlot.h"
 #include "tools/Renderer.h"
 #include "tools/SoundFile.h"
 #include "tools/ToolError.h"
@@ -40,6 +42,7 @@ const char* const overviewHelp =
     "  render IN OUT     run an audio file through the equaliser\n"
     "  params            list the parameters: ranges, defaults, values\n"
     "  picture OUT.png   draw the editor's picture of the settings\n"
+    "  plot OUT.svg      plot the response with labelled axes (or --csv numbers)\n"
     "  demo [DIR]        render a generated test signal through a demonstration\n"
     "                    setting and write the files into DIR (./borvane5-demo)\n"
     "  help [COMMAND]    show this help, or a command's\n"
@@ -54,19 +57,28 @@ const char* const settingsHelp =
     "Settings, applied in this order:\n"
     "  --preset FILE       start from a saved program or bank: an .fxp or .fxb\n"
     "                      file of Borvane5 (chunk or float kind), or the\n"
-    "                      plug-in's chunk text of a program or a bank\n"
+    "                      plug-in's chunk text of a program or a bank. It is\n"
+    "                      read as the plug-in reads it; every line that the\n"
+    "                      plug-in would clamp, ignore or replace by a default\n"
+    "                      is reported on standard error\n"
+    "  --strict            make those reports errors\n"
     "  --set ID=VALUE      set one parameter; may be repeated. IDs as 'borvane5\n"
     "                      params' lists them (masterGain, A:centerFreq ...).\n"
-    "                      VALUE is the text a preset stores, or with a unit:\n"
-    "                        frequencies  1000, 1000Hz, 1.5k, 1.5kHz\n"
-    "                        gains        a linear factor (2) or decibels\n"
-    "                                     (+6dB, -3dB, -infdB)\n"
-    "                        switches     true/false, on/off, yes/no\n"
+    "                      VALUE in the units 'params' shows:\n"
+    "                        gains        dB: 6, +6dB, -3, -inf (0 is 0 dB);\n"
+    "                                     2x for the linear factor presets store\n"
+    "                        frequencies  Hz: 1000, 1000Hz, 1.5k, 1.5kHz\n"
+    "                        switches     on/off, true/false, yes/no\n"
     "                        types        Kestro A, Kestro B, Orfanidis\n"
     "                      A value that cannot be read or lies outside the\n"
     "                      parameter's range is an error.\n"
     "  --save-preset FILE  write the final settings: FILE.fxp a program, FILE.fxb\n"
-    "                      the bank, any other name the program's chunk text\n";
+    "                      the bank, any other name the program's chunk text\n"
+    "\n"
+    "Each band's loudness compensation is on by default: it lowers the band's\n"
+    "level so that the average over 20 Hz to 20 kHz stays, so +12 dB asked\n"
+    "gives about +7 dB at the centre. Set B:useGainCompensation=off for the\n"
+    "full gain.\n";
 
 const char* const renderHelp =
     "Usage: borvane5 render [OPTIONS] [SETTINGS] IN OUT\n"
@@ -75,26 +87,44 @@ const char* const renderHelp =
     "processes it, in blocks of 1024 frames, and writes OUT. Before the file\n"
     "starts, the equaliser runs a quarter of a second of silence and is then\n"
     "switched on afresh, so that the output starts at the chosen settings\n"
-    "(without the fade-in and the glide of a newly loaded plug-in). Stereo\n"
-    "files are processed as they are; mono files go through both channels\n"
-    "and the left output is written; files with more channels are refused.\n"
-    "WAV, AIFF, FLAC, Ogg Vorbis/Opus and the other types of libsndfile are\n"
-    "read, at any sample rate from 1 Hz to 1 MHz.\n"
+    "(without the fade-in and the glide of a newly loaded plug-in). Channels\n"
+    "go in pairs through stereo equalisers with the same settings (1+2, 3+4\n"
+    "...); a last odd channel, and a mono file, goes through both inputs and\n"
+    "the left output is written. WAV, AIFF, FLAC, Ogg Vorbis/Opus, MP3 and\n"
+    "the other types of libsndfile are read, at any sample rate from 1 Hz to\n"
+    "1 MHz. A file shorter than its header says is rendered as far as it\n"
+    "goes, with a warning. Texts (title, artist ...), broadcast and cart\n"
+    "chunks, cue points and instrument data are carried over where OUT's\n"
+    "type can hold them.\n"
     "\n"
-    "OUT keeps the container of IN unless its extension names another (.wav,\n"
-    ".aiff, .flac, .ogg, .opus, .au, .caf, .w64, .rf64), and the sample format\n"
-    "of IN unless --format names another; where the container cannot hold\n"
-    "that format, the first of float, pcm24, pcm16, vorbis that it holds.\n"
-    "OUT appears only once it is complete; IN itself cannot be OUT.\n"
+    "OUT's type follows --type, else its extension, else IN's type. Every\n"
+    "type libsndfile writes is known by its extension (wav, aiff, flac, ogg,\n"
+    "opus, mp3, caf, w64, rf64, au ...); others are refused. The sample format\n"
+    "is IN's unless --format names another; where the type cannot hold it,\n"
+    "the first of float, pcm24, pcm16, vorbis, mp3 that it holds. A WAV file\n"
+    "that could pass 4 GiB is written as RF64 (plain WAV when its length is\n"
+    "unknown and it stays smaller); an AIFF or AU file that would pass it is\n"
+    "refused. A regular OUT appears only once it is complete; IN itself\n"
+    "cannot be OUT.\n"
+    "\n"
+    "Pipes and devices are written in place, never replaced: '-' is standard\n"
+    "output (and as IN standard input), a FIFO or /dev/null is written as it\n"
+    "is. A pipe gets a stream: WAV by default, with its length fields marked\n"
+    "unknown (0xFFFFFFFF) as streaming tools write it, which players and sox\n"
+    "read; --type au, flac, ogg, opus or mp3 stream as well, AIFF, CAF, W64\n"
+    "and RF64 cannot. Audio is not written to a terminal.\n"
     "\n"
     "Options:\n"
     "  --format NAME    sample format of OUT: pcm8, pcm16, pcm24, pcm32, float,\n"
-    "                   double, ulaw, alaw, vorbis, opus\n"
+    "                   double, ulaw, alaw, vorbis, opus, mp3\n"
+    "  --type NAME      type of OUT by its extension: wav, flac, au ...\n"
     "  --tail SECONDS   feed this much silence after IN so that the filters\n"
     "                   ring out, up to 3600 (default 0: OUT is as long as IN)\n"
     "  --stats          print the speed and the time spent reading,\n"
-    "                   processing and writing\n"
-    "  -q, --quiet      no progress bar (shown only on a terminal anyway)\n"
+    "                   processing and writing (on standard error when OUT\n"
+    "                   is standard output)\n"
+    "  -q, --quiet      no progress bar (shown only on a terminal anyway) and\n"
+    "                   no clipping report\n"
     "  -h, --help       show this help\n"
     "\n"
     "Conversion: the equaliser works on 32-bit floats with full scale at 1.0.\n"
@@ -104,19 +134,23 @@ const char* const renderHelp =
     "dither; what lies beyond the format's range is clipped to its largest\n"
     "or smallest integer (+1.0 and above become 32767 in pcm16, -1.0 and\n"
     "below -32768). ulaw and alaw are rounded and clipped so at 16 bits, then\n"
-    "companded; vorbis and opus are lossy.\n"
+    "companded; vorbis, opus and mp3 are lossy. When samples clip, the count,\n"
+    "the peak and the master gain that would have avoided it are reported.\n"
     "\n";
 
 const char* const paramsHelp =
     "Usage: borvane5 params [OPTIONS] [SETTINGS]\n"
     "\n"
-    "Lists every parameter in the host's order: index, id, name, range,\n"
-    "default, value (after --preset and --set; the stored text, and in\n"
-    "brackets as the plug-in shows it) and unit. Gains are linear factors,\n"
-    "shown in dB.\n"
+    "Lists every parameter in the host's order: index, id, name, range and\n"
+    "default in the units shown, value (after --preset and --set, as the\n"
+    "plug-in shows it, and in brackets the text a preset stores) and unit.\n"
+    "Gains are shown in dB and stored as linear factors (2 is +6.0 dB); --set\n"
+    "takes dB, or a factor as 2x. Loudness compensation (useGainCompensation,\n"
+    "on by default) keeps a band's average level over 20 Hz to 20 kHz, so the\n"
+    "gain at the centre is less than the gain set.\n"
     "\n"
     "Options:\n"
-    "  --json           the same as JSON, for scripts\n"
+    "  --json           the same as JSON, for scripts (min and max as stored)\n"
     "  -h, --help       show this help\n"
     "\n";
 
@@ -128,6 +162,23 @@ const char* const pictureHelp =
     "\n"
     "Options:\n"
     "  --rate HZ        the sample rate the responses are drawn for\n"
+    "                   (default 44100)\n"
+    "  -h, --help       show this help\n"
+    "\n";
+
+const char* const plotHelp =
+    "Usage: borvane5 plot [OPTIONS] [SETTINGS] OUT.svg\n"
+    "\n"
+    "Plots the magnitude response of the settings as an SVG picture with\n"
+    "labelled axes: frequency on a logarithmic axis from 20 Hz to 20 kHz,\n"
+    "gain in dB; each band's curve (dashed when bypassed) and the total with\n"
+    "the master gain, and a legend with each band's settings. The curves are\n"
+    "the designed sections' own responses, loudness compensation included.\n"
+    "\n"
+    "Options:\n"
+    "  --csv            write the numbers instead, one line per frequency:\n"
+    "                   frequency in Hz, each band's dB, the total in dB\n"
+    "  --rate HZ        the sample rate the responses are computed for\n"
     "                   (default 44100)\n"
     "  -h, --help       show this help\n"
     "\n";
@@ -151,15 +202,25 @@ const OptionDefinition helpOption{"help", 'h', false, false};
 const OptionDefinition presetOption{"preset", 0, true, false};
 const OptionDefinition setOption{"set", 0, true, true};
 const OptionDefinition savePresetOption{"save-preset", 0, true, false};
+const OptionDefinition strictOption{"strict", 0, false, false};
 
 std::vector<OptionDefinition> withSettings(std::vector<OptionDefinition> definitions)
 {
     definitions.push_back(presetOption);
     definitions.push_back(setOption);
     definitions.push_back(savePresetOption);
+    definitions.push_back(strictOption);
     definitions.push_back(helpOption);
     return definitions;
 }
+
+// What the plug-in's readers made of a preset file, kept for the report.
+class CollectedDiagnostics : public TextDiagnostics
+{
+public:
+    void report(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
 
 // The plug-in with the settings of the command line applied, and the
 // program they belong to.
@@ -169,10 +230,24 @@ struct Session
     int32_t currentProgram = 0;
 };
 
-void applySettings(Session& session, const CommandLine& line)
+// A preset is read as the plug-in reads it. What the plug-in would clamp,
+// ignore or replace by a default is reported on err, one line each, or with
+// --strict refused.
+void applySettings(Session& session, const CommandLine& line, std::ostream& err)
 {
-    if (line.has("preset"))
-        loadPresetFile(*session.plugin, session.currentProgram, line.value("preset"));
+    if (line.has("preset")) {
+        const std::string name = line.value("preset");
+        CollectedDiagnostics diagnostics;
+        loadPresetFile(*session.plugin, session.currentProgram, name, &diagnostics);
+        if (line.has("strict") && !diagnostics.messages.empty()) {
+            std::string all;
+            for (const std::string& m : diagnostics.messages)
+                all += "\n  " + m;
+            throw ToolError("preset " + quote(name) + " is not exactly what the plug-in reads (--strict):" + all);
+        }
+        for (const std::string& m : diagnostics.messages)
+            err << "borvane5: warning: preset " << quote(name) << ": " << m << '\n';
+    }
     for (const std::string& setting : line.values("set"))
         applySetting(session.plugin->getParameters(), setting);
 }
@@ -264,9 +339,52 @@ void printStats(std::ostream& out, const RenderStats& stats)
         << percentOf(stats.writeSeconds, stats.totalSeconds) << ")\n";
 }
 
-int runRender(const std::vector<std::string>& args, std::ostream& out)
+// The master gain in dB that keeps the loudest sample within the integer
+// format: the output is the master gain times what the bands give.
+std::string avoidingMasterGain(const Borvane& plugin, const RenderStats& stats)
+{
+    const int bits = integerBitsOf(stats.outputFormat);
+    const double scale = std::ldexp(1.0, bits - 1);
+    // Rounding keeps values below the largest integer plus a half.
+    const double limit = (scale - 0.5) / scale;
+    const double gain = plugin.masterGain.getValue() * limit / static_cast<double>(stats.peak);
+    const double db = std::floor(20.0 * std::log10(gain) * 10.0 - 1e-9) / 10.0;
+    return (db > 0 ? "+" : "") + formatFixed(db, 1) + "dB";
+}
+
+void reportClipping(std::ostream& err, const Borvane& plugin, const RenderStats& stats,
+                    const std::filesystem::path& output)
+{
+    if (stats.clippedSamples == 0 || !(stats.peak > 0))
+        return;
+    err << "borvane5: render: warning: " << formatInteger(static_cast<long long>(stats.clippedSamples))
+        << (stats.clippedSamples == 1 ? " sample" : " samples") << " clipped in "
+        << (output == "-" ? std::string("standard output") : quote(output.string())) << " (peak "
+        << (stats.peak >= 1.0f ? "+" : "") << formatFixed(20.0 * std::log10(static_cast<double>(stats.peak)), 2)
+        << " dBFS); --set masterGain=" << avoidingMasterGain(plugin, stats) << " would avoid it\n";
+}
+
+// The equaliser's designs stop short of the Nyquist frequency; a centre
+// above what they take at this rate is designed at their limit.
+void reportDesignedCentres(std::ostream& err, const Borvane& plugin)
+{
+    for (int i = 0; i < Borvane::numSections; ++i) {
+        const PeakingSection& band = plugin.getSection(i);
+        const double asked = band.centerFreq.getValue();
+        const double designed = band.getDesignedCenter();
+        if (band.bypass.getValue() || !(std::fabs(designed - asked) > 1e-6 * asked))
+            continue;
+        err << "borvane5: render: warning: band " << static_cast<char>('A' + i) << ": the centre "
+            << formatGeneral(asked, 6) << " Hz lies beyond what the " << band.type.getDisplayString()
+            << " design takes at " << formatGeneral(band.getSampleRate(), 7) << " Hz; it is designed at "
+            << formatGeneral(designed, 6) << " Hz\n";
+    }
+}
+
+int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const CommandLine line(args, withSettings({{"format", 0, true, false},
+                                               {"type", 0, true, false},
                                                {"tail", 0, true, false},
                                                {"stats", 0, false, false},
                                                {"quiet", 'q', false, false}}));
@@ -279,23 +397,30 @@ int runRender(const std::vector<std::string>& args, std::ostream& out)
     options.input = line.getPositionals()[0];
     options.output = line.getPositionals()[1];
     options.format = line.value("format");
+    options.type = line.value("type");
     options.tailSeconds = line.has("tail") ? parseSeconds(line.value("tail"), "tail", 3600) : 0.0;
     options.showProgress = !line.has("quiet") && ProgressBar::isTerminal(stderr);
+    options.makeInstance = [] { return std::make_unique<Borvane>(); };
+    options.warn = [&err](const std::string& text) { err << "borvane5: render: warning: " << text << '\n'; };
     checkSettingsOutputs(line, {options.input}, options.output);
 
     Session session;
-    applySettings(session, line);
+    applySettings(session, line, err);
     const RenderStats stats = renderFile(*session.plugin, options);
     saveIfAsked(session, line);
+    reportDesignedCentres(err, *session.plugin);
+    if (!line.has("quiet"))
+        reportClipping(err, *session.plugin, stats, options.output);
+    // Audio on standard output leaves the figures to standard error.
     if (line.has("stats"))
-        printStats(out, stats);
+        printStats(options.output == "-" ? err : out, stats);
     return 0;
 }
 
 struct ParameterRow
 {
     int32_t index;
-    std::string id, name, kind, range, defaultText, valueText, displayText, unit;
+    std::string id, name, kind, range, defaultText, defaultDisplay, valueText, displayText, unit;
     double min = 0, max = 0, normalized = 0;
     std::vector<std::string> choices;
 };
@@ -316,11 +441,12 @@ std::vector<ParameterRow> describeParameters(Borvane& plugin)
         row.displayText = param.getDisplayString();
         row.normalized = param.getNormalized();
         row.defaultText = defaults.getParameters().get(i)->getValueString();
+        row.defaultDisplay = defaults.getParameters().get(i)->getDisplayString();
         if (auto* real = dynamic_cast<RealParam*>(&param)) {
             row.kind = "real";
             row.min = real->getMin();
             row.max = real->getMax();
-            row.range = formatGeneral(row.min, 6) + " to " + formatGeneral(row.max, 6);
+            row.range = displayedRange(*real, false);
         } else {
             row.kind = dynamic_cast<BoolParam*>(&param) ? "switch" : "list";
             for (const ParameterChoice& choice : choicesOf(param)) {
@@ -337,8 +463,8 @@ void printParameterTable(std::ostream& out, const std::vector<ParameterRow>& row
 {
     std::vector<std::vector<std::string>> cells{{"index", "id", "name", "range", "default", "value", "unit"}};
     for (const ParameterRow& row : rows)
-        cells.push_back({std::to_string(row.index), row.id, row.name, row.range, row.defaultText,
-                         row.valueText + " (" + row.displayText + ")", row.unit});
+        cells.push_back({std::to_string(row.index), row.id, row.name, row.range, row.defaultDisplay,
+                         row.displayText + " (" + row.valueText + ")", row.unit});
     std::vector<std::size_t> widths(cells[0].size(), 0);
     for (const auto& line : cells)
         for (std::size_t c = 0; c < line.size(); ++c)
@@ -374,14 +500,14 @@ void printParameterJson(std::ostream& out, const Borvane& plugin, const std::vec
                 out << (c ? ", " : "") << jsonString(row.choices[c]);
             out << "]";
         }
-        out << ", \"default\": " << jsonString(row.defaultText) << ", \"value\": " << jsonString(row.valueText)
+        out << ", \"default\": " << jsonString(row.defaultText) << ", \"defaultDisplay\": " << jsonString(row.defaultDisplay) << ", \"value\": " << jsonString(row.valueText)
             << ", \"display\": " << jsonString(row.displayText) << ", \"normalized\": " << jsonNumber(row.normalized)
             << ", \"unit\": " << jsonString(row.unit) << "}" << (i + 1 < rows.size() ? "," : "") << '\n';
     }
     out << "  ]\n}\n";
 }
 
-int runParams(const std::vector<std::string>& args, std::ostream& out)
+int runParams(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const CommandLine line(args, withSettings({{"json", 0, false, false}}));
     if (line.has("help")) {
@@ -390,7 +516,7 @@ int runParams(const std::vector<std::string>& args, std::ostream& out)
     }
     expectPositionals(line, 0, 0, "");
     Session session;
-    applySettings(session, line);
+    applySettings(session, line, err);
     const std::vector<ParameterRow> rows = describeParameters(*session.plugin);
     saveIfAsked(session, line);
     if (line.has("json"))
@@ -410,7 +536,21 @@ void drawPicture(Borvane& plugin, const std::filesystem::path& path)
     writePng(path, image);
 }
 
-int runPicture(const std::vector<std::string>& args, std::ostream& out)
+// --rate HZ: the sample rate the responses are computed for.
+void applyRate(Session& session, const CommandLine& line)
+{
+    if (!line.has("rate"))
+        return;
+    const std::string text = line.value("rate");
+    std::size_t end = 0;
+    const std::optional<double> rate = parseReal(text, &end);
+    RealParam& sampleRate = session.plugin->getSampleRate();
+    if (!rate || end != text.size() || !(*rate >= sampleRate.getMin() && *rate <= sampleRate.getMax()))
+        throw UsageError("--rate needs a sample rate from 1 to 1000000 Hz, not " + quote(text));
+    sampleRate.setValue(*rate);
+}
+
+int runPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const CommandLine line(args, withSettings({{"rate", 0, true, false}}));
     if (line.has("help")) {
@@ -422,17 +562,29 @@ int runPicture(const std::vector<std::string>& args, std::ostream& out)
     checkSettingsOutputs(line, {}, output);
 
     Session session;
-    if (line.has("rate")) {
-        const std::string text = line.value("rate");
-        std::size_t end = 0;
-        const std::optional<double> rate = parseReal(text, &end);
-        RealParam& sampleRate = session.plugin->getSampleRate();
-        if (!rate || end != text.size() || !(*rate >= sampleRate.getMin() && *rate <= sampleRate.getMax()))
-            throw UsageError("--rate needs a sample rate from 1 to 1000000 Hz, not " + quote(text));
-        sampleRate.setValue(*rate);
-    }
-    applySettings(session, line);
+    applyRate(session, line);
+    applySettings(session, line, err);
     drawPicture(*session.plugin, output);
+    saveIfAsked(session, line);
+    return 0;
+}
+
+int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    const CommandLine line(args, withSettings({{"rate", 0, true, false}, {"csv", 0, false, false}}));
+    if (line.has("help")) {
+        out << plotHelp << settingsHelp;
+        return 0;
+    }
+    expectPositionals(line, 1, 1, "the output file (borvane5 plot OUT.svg)");
+    const std::filesystem::path output = line.getPositionals()[0];
+    checkSettingsOutputs(line, {}, output);
+
+    Session session;
+    applyRate(session, line);
+    applySettings(session, line, err);
+    const ResponseTable table = computeResponse(*session.plugin);
+    writeFileAtomically(output, line.has("csv") ? responseCsv(table) : responseSvg(*session.plugin, table));
     saveIfAsked(session, line);
     return 0;
 }
@@ -447,7 +599,7 @@ void writeDemoInput(const std::filesystem::path& path, const std::vector<float>&
     target.commit();
 }
 
-int runDemo(const std::vector<std::string>& args, std::ostream& out)
+int runDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 {
     const CommandLine line(args, {{"quiet", 'q', false, false}, helpOption});
     if (line.has("help")) {
@@ -501,7 +653,7 @@ struct Command
     const char* name;
     const char* help;
     const char* extraHelp;
-    std::function<int(const std::vector<std::string>&, std::ostream&)> run;
+    std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)> run;
 };
 
 const std::vector<Command>& commands()
@@ -510,6 +662,7 @@ const std::vector<Command>& commands()
         {"render", renderHelp, settingsHelp, runRender},
         {"params", paramsHelp, settingsHelp, runParams},
         {"picture", pictureHelp, settingsHelp, runPicture},
+        {"plot", plotHelp, settingsHelp, runPlot},
         {"demo", demoHelp, "", runDemo},
     };
     return list;
@@ -566,7 +719,7 @@ int runTool(const std::vector<std::string>& arguments, std::ostream& out, std::o
         if (!command)
             throw UsageError("unknown command " + quote(first));
         commandName = first;
-        return command->run(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out);
+        return command->run(std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
     } catch (const UsageError& e) {
         err << prefix() << ": " << e.what() << " (see 'borvane5 help"
             << (commandName.empty() ? "" : " " + commandName) << "')\n";

@@ -1,9 +1,10 @@
 #include "tools/ParameterSetting.h"
 
-#include "equaliser/BiquadCoeffs.h"
 #include "framework/BoolParam.h"
+#include "framework/IntegerParam.h"
 #include "framework/ListParam.h"
 #include "framework/NumberText.h"
+#include "framework/ParamTextReader.h"
 #include "framework/ParameterList.h"
 #include "framework/RealParam.h"
 #include "tools/ToolError.h"
@@ -12,8 +13,6 @@
 #include <cmath>
 
 namespace {
-
-using TypeParam = ListParam<BiquadCoeffs::PeakingType>;
 
 std::string lowerNoSpaces(const std::string& text)
 {
@@ -35,96 +34,31 @@ std::string trim(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
-std::string decibelText(double factor)
-{
-    if (factor <= 0)
-        return "-inf dB";
-    const double db = 20.0 * std::log10(factor);
-    return (db > 0 ? "+" : "") + formatGeneral(db, 4) + " dB";
-}
-
 [[noreturn]] void refuse(const Param& param, const std::string& text, const std::string& why)
 {
     throw UsageError(param.getId() + ": " + quote(text) + " " + why);
 }
 
+bool showsDecibels(const RealParam& param) { return dynamic_cast<const DecibelDisplay*>(&param.getDisplay()); }
+
+// What a value of the parameter looks like, for the message that refuses one.
+std::string expected(const RealParam& param)
+{
+    if (showsDecibels(param))
+        return "a gain in dB (+6, -3dB, -inf) or a factor (2x)";
+    if (dynamic_cast<const SiDisplay*>(&param.getDisplay()))
+        return "a number in " + param.getLabel() + " (1000, 1.5k, 1.5k" + param.getLabel() + ")";
+    return param.getLabel().empty() ? std::string("a plain number") : "a number in " + param.getLabel();
+}
+
 void setReal(RealParam& param, const std::string& text)
 {
-    const std::string label = param.getLabel();
-    const bool isGain = label == "dB";
-    const bool isFrequency = label == "Hz";
-
-    std::size_t end = 0;
-    std::optional<double> number = parseReal(text, &end);
-    std::string suffix;
-    if (number) {
-        suffix = lowerNoSpaces(text.substr(end));
-    } else if (isGain) {
-        // Silence in decibels, as the display shows it.
-        const std::string lowered = lowerNoSpaces(text);
-        for (const char* word : {"-oo", "-inf", "-infinity"}) {
-            if (lowered == std::string(word) + "db") {
-                number = -INFINITY;
-                suffix = "db";
-            }
-        }
-    }
-    if (!number)
-        refuse(param, text, "is not a number");
-
-    double value = *number;
-    if (isFrequency && (suffix == "k" || suffix == "khz")) {
-        value *= 1000.0;
-    } else if (isGain && suffix == "db") {
-        value = std::pow(10.0, value / 20.0);
-    } else if (!suffix.empty() && suffix != lowerNoSpaces(label)) {
-        std::string units = isFrequency ? "Hz, k or kHz" : isGain ? "dB" : label;
-        refuse(param, text, units.empty() ? "is not a plain number" : "has an unknown unit (use " + units + ")");
-    }
-
-    const double min = param.getMin();
-    const double max = param.getMax();
-    if (!(value >= min && value <= max)) {
-        std::string range = formatGeneral(min, 6) + " to " + formatGeneral(max, 6);
-        if (!label.empty())
-            range += " " + label;
-        if (isGain)
-            range = formatGeneral(min, 6) + " to " + formatGeneral(max, 6) + " (" + decibelText(min) + " to " +
-                    decibelText(max) + ")";
-        refuse(param, text, "is out of range " + range);
-    }
-    param.setValue(value);
-}
-
-void setBool(BoolParam& param, const std::string& text)
-{
-    const std::string word = lowerNoSpaces(text);
-    if (word == "true" || word == "on" || word == "yes")
-        param.setValue(true);
-    else if (word == "false" || word == "off" || word == "no")
-        param.setValue(false);
-    else
-        refuse(param, text, "is not a switch value (true/false, on/off, yes/no)");
-}
-
-void setChoice(TypeParam& param, const std::string& text)
-{
-    const std::vector<ParameterChoice> choices = choicesOf(param);
-    int found = -1;
-    for (std::size_t i = 0; i < choices.size() && found < 0; ++i)
-        if (choices[i].valueText == text || choices[i].displayText == text)
-            found = static_cast<int>(i);
-    for (std::size_t i = 0; i < choices.size() && found < 0; ++i)
-        if (lowerNoSpaces(choices[i].valueText) == lowerNoSpaces(text) ||
-            lowerNoSpaces(choices[i].displayText) == lowerNoSpaces(text))
-            found = static_cast<int>(i);
-    if (found < 0) {
-        std::string list;
-        for (const ParameterChoice& c : choices)
-            list += (list.empty() ? "" : ", ") + c.valueText;
-        refuse(param, text, "is not one of " + list);
-    }
-    param.setValueString(choices[static_cast<std::size_t>(found)].valueText);
+    const std::optional<double> value = readPlainText(param, text);
+    if (!value)
+        refuse(param, text, "is not " + expected(param));
+    if (!(*value >= param.getMin() && *value <= param.getMax()))
+        refuse(param, text, "is out of range " + displayedRange(param));
+    param.setValue(*value);
 }
 
 // Edits (insertions, deletions, substitutions) between two texts.
@@ -164,17 +98,23 @@ std::string closestId(const ParameterList& parameters, const std::string& id)
 
 } // namespace
 
+std::string displayedRange(const RealParam& param, bool withLabel)
+{
+    const Display& display = param.getDisplay();
+    std::string range = display.format(param.getMin()) + " to " + display.format(param.getMax());
+    if (withLabel && !param.getLabel().empty())
+        range += " " + param.getLabel();
+    if (showsDecibels(param))
+        range += " (factors " + formatGeneral(param.getMin(), 6) + "x to " + formatGeneral(param.getMax(), 6) + "x)";
+    return range;
+}
+
 std::vector<ParameterChoice> choicesOf(Param& param)
 {
     std::vector<ParameterChoice> choices;
-    if (auto* list = dynamic_cast<TypeParam*>(&param)) {
-        const BiquadCoeffs::PeakingType original = list->getValue();
-        const int32_t count = list->getNumItems();
-        for (int32_t i = 0; i < count; ++i) {
-            list->setNormalized(count < 2 ? 0.0 : static_cast<double>(i) / static_cast<double>(count - 1));
-            choices.push_back({list->getValueString(), list->getDisplayString()});
-        }
-        list->setValue(original);
+    if (auto* list = dynamic_cast<AbstractListParam*>(&param)) {
+        for (int32_t i = 0; i < list->getNumItems(); ++i)
+            choices.push_back({list->getItemValueText(i), list->getItemDisplayText(i)});
     } else if (auto* flag = dynamic_cast<BoolParam*>(&param)) {
         const bool original = flag->getValue();
         for (bool v : {false, true}) {
@@ -193,20 +133,26 @@ void setParameterFromUser(Param& param, const std::string& rawText)
         refuse(param, rawText, "is empty");
     if (auto* real = dynamic_cast<RealParam*>(&param)) {
         setReal(*real, text);
-    } else if (auto* flag = dynamic_cast<BoolParam*>(&param)) {
-        setBool(*flag, text);
-    } else if (auto* list = dynamic_cast<TypeParam*>(&param)) {
-        setChoice(*list, text);
-    } else {
-        // Any other kind: its own reading, accepted only when it reads back
-        // to the same text.
-        const std::string before = param.getValueString();
-        param.setValueString(text);
-        if (param.getValueString() != text) {
-            param.setValueString(before);
-            refuse(param, rawText, "is not a valid value");
-        }
+        return;
     }
+    const std::optional<double> normalized = readNormalizedText(param, text);
+    if (!normalized) {
+        std::string words;
+        for (const ParameterChoice& c : choicesOf(param))
+            words += (words.empty() ? "" : ", ") + c.valueText;
+        if (dynamic_cast<BoolParam*>(&param))
+            refuse(param, text, "is not a switch value (on/off, true/false, yes/no)");
+        refuse(param, text, words.empty() ? std::string("is not a valid value") : "is not one of " + words);
+    }
+    if (auto* integer = dynamic_cast<IntegerParam*>(&param)) {
+        const double v = *readPlainText(param, text);
+        if (!(v >= integer->getMin() && v <= integer->getMax()))
+            refuse(param, text, "is out of range " + formatInteger(integer->getMin()) + " to " +
+                                    formatInteger(integer->getMax()));
+        integer->setValue(static_cast<int>(v));
+        return;
+    }
+    param.setNormalized(*normalized);
 }
 
 void applySetting(ParameterList& parameters, const std::string& assignment)

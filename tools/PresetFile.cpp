@@ -54,28 +54,30 @@ void applyFloats(MusicPlugin& plugin, const std::vector<float>& values)
 
 // A program chunk as the plug-in reads one: into the current program, then
 // applied to the parameters.
-void loadProgramText(MusicPlugin& plugin, int32_t currentProgram, const std::string& text)
+void loadProgramText(MusicPlugin& plugin, int32_t currentProgram, const std::string& text,
+                     TextDiagnostics* diagnostics)
 {
     if (!hasTopLevelField(text, "ParameterList"))
         throw std::runtime_error("corrupt: the program text has no ParameterList field");
     Preset& preset = plugin.getPresets()[static_cast<std::size_t>(currentProgram)];
-    readPreset(preset, text);
-    plugin.getParameters().loadValues(preset);
+    readPreset(preset, text, diagnostics);
+    plugin.getParameters().loadValues(preset, diagnostics);
 }
 
-void loadBankText(MusicPlugin& plugin, int32_t& currentProgram, const std::string& text, int32_t wanted)
+void loadBankText(MusicPlugin& plugin, int32_t& currentProgram, const std::string& text, int32_t wanted,
+                  TextDiagnostics* diagnostics)
 {
     try {
-        readBank(plugin.getPresets(), text);
+        readBank(plugin.getPresets(), text, diagnostics);
     } catch (const std::invalid_argument&) {
         throw std::runtime_error("corrupt: the bank text has no presetList field");
     }
     const int32_t size = static_cast<int32_t>(plugin.getPresets().size());
     currentProgram = wanted >= 0 && wanted < size ? wanted : 0;
-    plugin.getParameters().loadValues(plugin.getPresets()[static_cast<std::size_t>(currentProgram)]);
+    plugin.getParameters().loadValues(plugin.getPresets()[static_cast<std::size_t>(currentProgram)], diagnostics);
 }
 
-void loadFx(MusicPlugin& plugin, int32_t& currentProgram, const FxFile& file)
+void loadFx(MusicPlugin& plugin, int32_t& currentProgram, const FxFile& file, TextDiagnostics* diagnostics)
 {
     if (file.pluginId != plugin.getUniqueId())
         throw std::runtime_error("it belongs to another plug-in (ID " + quote(fourCharText(file.pluginId)) + ", not " +
@@ -83,10 +85,10 @@ void loadFx(MusicPlugin& plugin, int32_t& currentProgram, const FxFile& file)
     const int32_t numParams = plugin.getParameters().size();
     switch (file.kind) {
     case FxFile::Kind::ProgramChunk:
-        loadProgramText(plugin, currentProgram, upToZero(file.chunk));
+        loadProgramText(plugin, currentProgram, upToZero(file.chunk), diagnostics);
         break;
     case FxFile::Kind::BankChunk:
-        loadBankText(plugin, currentProgram, upToZero(file.chunk), file.currentProgram);
+        loadBankText(plugin, currentProgram, upToZero(file.chunk), file.currentProgram, diagnostics);
         break;
     case FxFile::Kind::ProgramFloats: {
         checkFloats(file.values, numParams, "the program");
@@ -135,25 +137,27 @@ std::string withLineFeeds(const std::string& text)
 
 } // namespace
 
-void loadPresetFile(MusicPlugin& plugin, int32_t& currentProgram, const std::filesystem::path& path)
+void loadPresetFile(MusicPlugin& plugin, int32_t& currentProgram, const std::filesystem::path& path,
+                    TextDiagnostics* diagnostics)
 {
-    loadPresetData(plugin, currentProgram, readWholeFile(path), path.string());
+    loadPresetData(plugin, currentProgram, readWholeFile(path), path.string(), diagnostics);
 }
 
-void loadPresetData(MusicPlugin& plugin, int32_t& currentProgram, const std::string& data, const std::string& name)
+void loadPresetData(MusicPlugin& plugin, int32_t& currentProgram, const std::string& data, const std::string& name,
+                    TextDiagnostics* diagnostics)
 {
     try {
         if (data.empty())
             throw std::runtime_error("the file is empty");
         if (looksLikeFxFile(data)) {
-            loadFx(plugin, currentProgram, parseFxFile(data));
+            loadFx(plugin, currentProgram, parseFxFile(data), diagnostics);
             return;
         }
         const std::string text = withLineFeeds(upToZero(data));
         if (hasTopLevelField(text, "presetList"))
-            loadBankText(plugin, currentProgram, text, 0);
+            loadBankText(plugin, currentProgram, text, 0, diagnostics);
         else if (hasTopLevelField(text, "ParameterList"))
-            loadProgramText(plugin, currentProgram, text);
+            loadProgramText(plugin, currentProgram, text, diagnostics);
         else
             throw std::runtime_error("not a preset: neither an .fxp/.fxb file nor chunk text "
                                      "(no presetList or ParameterList field)");

@@ -2,12 +2,22 @@
 
 #include "framework/MusicPlugin.h"
 #include "framework/NumberText.h"
+#include "framework/ParameterList.h"
+#include "framework/RealParam.h"
 #include "tools/AtomicFile.h"
 #include "tools/ProgressBar.h"
 #include "tools/SoundFile.h"
 #include "tools/ToolError.h"
 
+#include <sndfile.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -21,7 +31,286 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Where the output goes. A regular file (or a name not yet taken) is written
+// beside the target and renamed over it when complete; anything else (a
+// pipe, a FIFO, a character device such as /dev/null, standard output) is
+// written in place, since renaming would replace the device or the pipe
+// with a file.
+class OutputTarget
+{
+public:
+    explicit OutputTarget(const std::filesystem::path& path) : displayName(path.string())
+    {
+        if (path == "-") {
+            descriptor = STDOUT_FILENO;
+            displayName = "standard output";
+        } else {
+            struct stat st;
+            if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+                if (S_ISBLK(st.st_mode))
+                    throw ToolError("will not write audio over the block device " + quote(displayName));
+                descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                if (descriptor < 0)
+                    throw ToolError("cannot write " + quote(displayName) + ": " + std::strerror(errno));
+                ownsDescriptor = true;
+            } else {
+                atomic = std::make_unique<AtomicFile>(path);
+                return;
+            }
+        }
+        if (::isatty(descriptor)) {
+            closeDescriptor();
+            throw UsageError("will not write audio to the terminal " + quote(displayName) +
+                             "; redirect it to a file or a program");
+        }
+        struct stat st;
+        seekable = (::fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode)) ||
+                   ::lseek(descriptor, 0, SEEK_CUR) != static_cast<off_t>(-1);
+    }
+
+    ~OutputTarget() { closeDescriptor(); }
+    OutputTarget(const OutputTarget&) = delete;
+    OutputTarget& operator=(const OutputTarget&) = delete;
+
+    // A pipe or socket: no header can be rewritten at the end.
+    bool isStream() const { return !atomic && !seekable; }
+    bool isStandardOutput() const { return descriptor == STDOUT_FILENO; }
+
+    SoundFile open(const std::filesystem::path& path, int format, int channels, int sampleRate)
+    {
+        if (atomic)
+            return SoundFile::create(atomic->getTemporaryPath(), path, format, channels, sampleRate);
+        return SoundFile::createOnDescriptor(descriptor, seekable, displayName, format, channels, sampleRate);
+    }
+
+    void commit()
+    {
+        if (atomic)
+            atomic->commit();
+    }
+
+private:
+    void closeDescriptor()
+    {
+        if (ownsDescriptor && descriptor >= 0)
+            ::close(descriptor);
+        descriptor = -1;
+    }
+
+    std::unique_ptr<AtomicFile> atomic;
+    int descriptor = -1;
+    bool ownsDescriptor = false;
+    bool seekable = false;
+    std::string displayName;
+};
+
+// Containers whose length fields have 32 bits.
+bool hasClassicSizeLimit(int major)
+{
+    switch (major) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_AIFF:
+    case SF_FORMAT_AU:
+    case SF_FORMAT_SVX:
+    case SF_FORMAT_VOC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string typeOf(int major)
+{
+    SF_FORMAT_INFO info{};
+    info.format = major;
+    return sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name ? info.name : "these";
+}
+
+[[noreturn]] void refuseSize(int major, const std::filesystem::path& output)
+{
+    throw ToolError(quote(output.string()) + " would pass the 4 GiB that " + typeOf(major) +
+                    " files can hold; write .rf64, .w64, .caf or .flac instead");
+}
+
+// One stereo instance per pair of channels; the last of an odd count goes
+// through both of its instance's inputs.
+struct ChannelGroup
+{
+    MusicPlugin* plugin;
+    std::size_t first;
+    bool pair;
+};
+
 } // namespace
+
+void copyParameterValues(MusicPlugin& from, MusicPlugin& to)
+{
+    ParameterList& source = from.getParameters();
+    ParameterList& target = to.getParameters();
+    for (int32_t i = 0; i < source.size() && i < target.size(); ++i) {
+        Param& a = *source.get(i);
+        Param& b = *target.get(i);
+        auto* realA = dynamic_cast<RealParam*>(&a);
+        auto* realB = dynamic_cast<RealParam*>(&b);
+        if (realA && realB)
+            realB->setValue(realA->getValue());
+        else
+            b.setNormalized(a.getNormalized());  // exact for switches and lists
+    }
+}
+
+RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
+{
+    const Clock::time_point start = Clock::now();
+    RenderStats stats;
+    const auto warn = [&options](const std::string& text) {
+        if (options.warn)
+            options.warn(text);
+    };
+
+    Clock::time_point t = Clock::now();
+    SoundFile input = SoundFile::openForReading(options.input);
+    stats.readSeconds += secondsSince(t);
+
+    if (options.input != "-" && options.output != "-" && isSameFile(options.input, options.output))
+        throw UsageError(quote(options.output.string()) + " is the input file; choose another output");
+    const int channels = input.getChannels();
+    if (channels < 1)
+        throw ToolError(quote(input.getDisplayName()) + " has no channels");
+    if (channels > 2 && !options.makeInstance)
+        throw ToolError(quote(input.getDisplayName()) + " has " + std::to_string(channels) +
+                        " channels; only mono and stereo files can be rendered here");
+    const RealParam& rate = plugin.getSampleRate();
+    if (input.getSampleRate() < rate.getMin() || input.getSampleRate() > rate.getMax())
+        throw ToolError(quote(input.getDisplayName()) + " has the sample rate " +
+                        std::to_string(input.getSampleRate()) + " Hz; the equaliser takes " +
+                        formatGeneral(rate.getMin(), 7) + " to " + formatGeneral(rate.getMax(), 7) + " Hz");
+    if (!(options.tailSeconds >= 0) || !std::isfinite(options.tailSeconds))
+        throw UsageError("the tail must be a number of seconds, 0 or more");
+    const std::string truncation = input.describeTruncation();
+    if (!truncation.empty())
+        warn(quote(input.getDisplayName()) + " is shorter than its header says: " + truncation +
+             "; rendering what is there");
+
+    stats.sampleRate = input.getSampleRate();
+    stats.channels = channels;
+    OutputTarget target(options.output);
+    // A stream gets WAV unless a type is named, whatever its name says.
+    const bool toStream = target.isStream() || target.isStandardOutput();
+    const std::string type = !options.type.empty() ? options.type : options.output == "-" ? "wav" : "";
+    int format = chooseOutputFormat(input.getFormat(), toStream && type.empty() && !options.output.has_extension()
+                                                           ? std::filesystem::path("out.wav")
+                                                           : options.output,
+                                    options.format, channels, stats.sampleRate, type);
+
+    const std::optional<uint64_t> inputFrames = input.getFrames();
+    const uint64_t tailFrames = static_cast<uint64_t>(std::llround(options.tailSeconds * stats.sampleRate));
+    const uint64_t frameBytes = static_cast<uint64_t>(bytesPerSample(format)) * static_cast<uint64_t>(channels);
+    const int major = format & SF_FORMAT_TYPEMASK;
+    // Only files have lengths to fill in at the end; streams mark them unknown.
+    const bool limited = hasClassicSizeLimit(major) && !target.isStream();
+    if (limited && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX)) {
+        // RF64 where the file may pass the limit; libsndfile turns an RF64
+        // file of unknown length that stays small into plain WAV.
+        if (!inputFrames || (*inputFrames + tailFrames) * frameBytes > options.sizeLimit)
+            format = SF_FORMAT_RF64 | (format & SF_FORMAT_SUBMASK);
+    } else if (limited && inputFrames && (*inputFrames + tailFrames) * frameBytes > options.sizeLimit) {
+        refuseSize(major, options.output);
+    }
+    const bool countBytes = hasClassicSizeLimit(format & SF_FORMAT_TYPEMASK) && !target.isStream();
+    stats.outputFormat = format;
+
+    SoundFile output = target.open(options.output, format, channels, stats.sampleRate);
+    output.copyMetadataFrom(input);
+
+    // Instances: the given one for the first pair, copies for the others.
+    std::vector<std::unique_ptr<MusicPlugin>> extraInstances;
+    std::vector<ChannelGroup> groups;
+    for (std::size_t first = 0; first < static_cast<std::size_t>(channels); first += 2) {
+        MusicPlugin* instance = &plugin;
+        if (first > 0) {
+            extraInstances.push_back(options.makeInstance());
+            copyParameterValues(plugin, *extraInstances.back());
+            instance = extraInstances.back().get();
+        }
+        groups.push_back({instance, first, first + 1 < static_cast<std::size_t>(channels)});
+    }
+    for (const ChannelGroup& group : groups)
+        prepareForRendering(*group.plugin, stats.sampleRate);
+
+    const std::size_t block = static_cast<std::size_t>(renderBlockSize);
+    const std::size_t width = static_cast<std::size_t>(channels);
+    std::vector<float> interleaved(block * width);
+    std::vector<float> inLeft(block), inRight(block), outLeft(block), outRight(block);
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+
+    uint64_t tailLeft = tailFrames;
+    uint64_t inputFramesRead = 0;
+    ProgressBar progress(stderr, "rendering", inputFrames ? *inputFrames + tailLeft : 0, options.showProgress);
+
+    bool inputDone = false;
+    for (;;) {
+        std::size_t n = 0;
+        t = Clock::now();
+        if (!inputDone) {
+            n = input.read(interleaved.data(), block);
+            inputFramesRead += n;
+            if (n == 0)
+                inputDone = true;
+        }
+        if (inputDone) {
+            n = static_cast<std::size_t>(std::min<uint64_t>(tailLeft, block));
+            std::fill(interleaved.begin(), interleaved.begin() + static_cast<std::ptrdiff_t>(n * width), 0.0f);
+            tailLeft -= n;
+        }
+        stats.readSeconds += secondsSince(t);
+        if (n == 0)
+            break;
+
+        t = Clock::now();
+        for (const ChannelGroup& group : groups) {
+            const std::size_t left = group.first;
+            const std::size_t right = group.pair ? left + 1 : left;
+            for (std::size_t i = 0; i < n; ++i) {
+                inLeft[i] = interleaved[i * width + left];
+                inRight[i] = interleaved[i * width + right];
+            }
+            const float* inputs[2] = {inLeft.data(), group.pair ? inRight.data() : inLeft.data()};
+            group.plugin->process(inputs, outputs, static_cast<int32_t>(n));
+            for (std::size_t i = 0; i < n; ++i) {
+                interleaved[i * width + left] = outLeft[i];
+                if (group.pair)
+                    interleaved[i * width + right] = outRight[i];
+            }
+        }
+        stats.processSeconds += secondsSince(t);
+
+        // A length not known in advance may still pass the limit.
+        if (countBytes && (stats.frames + n) * frameBytes > options.sizeLimit)
+            refuseSize(format & SF_FORMAT_TYPEMASK, options.output);
+        t = Clock::now();
+        output.write(interleaved.data(), n);
+        stats.writeSeconds += secondsSince(t);
+
+        stats.frames += n;
+        progress.update(stats.frames);
+    }
+    progress.finish();
+    if (inputFrames && inputFramesRead < *inputFrames)
+        warn(quote(input.getDisplayName()) + " ended after " + std::to_string(inputFramesRead) + " of the " +
+             std::to_string(*inputFrames) + " frames its header gives; rendering what is there");
+
+    t = Clock::now();
+    output.close();
+    target.commit();
+    stats.writeSeconds += secondsSince(t);
+    stats.totalSeconds = secondsSince(start);
+    if (integerBitsOf(format) > 0)
+        stats.clippedSamples = output.getClippedSamples();
+    stats.peak = output.getPeak();
+    return stats;
+}
 
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b)
 {
@@ -45,101 +334,3 @@ void prepareForRendering(MusicPlugin& plugin, double sampleRate)
     plugin.suspend();
 }
 
-RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
-{
-    const Clock::time_point start = Clock::now();
-    RenderStats stats;
-
-    Clock::time_point t = Clock::now();
-    SoundFile input = SoundFile::openForReading(options.input);
-    stats.readSeconds += secondsSince(t);
-
-    if (isSameFile(options.input, options.output))
-        throw UsageError(quote(options.output.string()) + " is the input file; choose another output");
-    const int channels = input.getChannels();
-    if (channels < 1 || channels > 2)
-        throw ToolError(quote(options.input.string()) + " has " + std::to_string(channels) +
-                        " channels; only mono and stereo files can be rendered");
-    const RealParam& rate = plugin.getSampleRate();
-    if (input.getSampleRate() < rate.getMin() || input.getSampleRate() > rate.getMax())
-        throw ToolError(quote(options.input.string()) + " has the sample rate " +
-                        std::to_string(input.getSampleRate()) + " Hz; the equaliser takes " +
-                        formatGeneral(rate.getMin(), 7) + " to " + formatGeneral(rate.getMax(), 7) + " Hz");
-    if (!(options.tailSeconds >= 0) || !std::isfinite(options.tailSeconds))
-        throw UsageError("the tail must be a number of seconds, 0 or more");
-
-    stats.sampleRate = input.getSampleRate();
-    stats.channels = channels;
-    stats.outputFormat =
-        chooseOutputFormat(input.getFormat(), options.output, options.format, channels, stats.sampleRate);
-
-    AtomicFile target(options.output);
-    SoundFile output = SoundFile::create(target.getTemporaryPath(), options.output, stats.outputFormat, channels,
-                                         stats.sampleRate);
-
-    prepareForRendering(plugin, stats.sampleRate);
-
-    const std::size_t block = static_cast<std::size_t>(renderBlockSize);
-    std::vector<float> interleaved(block * static_cast<std::size_t>(channels));
-    std::vector<float> inLeft(block), inRight(block), outLeft(block), outRight(block);
-    const float* inputs[2] = {inLeft.data(), channels == 2 ? inRight.data() : inLeft.data()};
-    float* outputs[2] = {outLeft.data(), outRight.data()};
-
-    const uint64_t inputFrames = input.getFrames() > 0 ? static_cast<uint64_t>(input.getFrames()) : 0;
-    uint64_t tailLeft = static_cast<uint64_t>(std::llround(options.tailSeconds * stats.sampleRate));
-    ProgressBar progress(stderr, "rendering", inputFrames + tailLeft, options.showProgress);
-
-    bool inputDone = false;
-    for (;;) {
-        std::size_t n = 0;
-        t = Clock::now();
-        if (!inputDone) {
-            n = input.read(interleaved.data(), block);
-            if (n == 0)
-                inputDone = true;
-        }
-        if (inputDone) {
-            n = static_cast<std::size_t>(std::min<uint64_t>(tailLeft, block));
-            std::fill(interleaved.begin(), interleaved.begin() + static_cast<std::ptrdiff_t>(n * channels), 0.0f);
-            tailLeft -= n;
-        }
-        stats.readSeconds += secondsSince(t);
-        if (n == 0)
-            break;
-
-        t = Clock::now();
-        if (channels == 2) {
-            for (std::size_t i = 0; i < n; ++i) {
-                inLeft[i] = interleaved[2 * i];
-                inRight[i] = interleaved[2 * i + 1];
-            }
-        } else {
-            std::copy(interleaved.begin(), interleaved.begin() + static_cast<std::ptrdiff_t>(n), inLeft.begin());
-        }
-        plugin.process(inputs, outputs, static_cast<int32_t>(n));
-        if (channels == 2) {
-            for (std::size_t i = 0; i < n; ++i) {
-                interleaved[2 * i] = outLeft[i];
-                interleaved[2 * i + 1] = outRight[i];
-            }
-        } else {
-            std::copy(outLeft.begin(), outLeft.begin() + static_cast<std::ptrdiff_t>(n), interleaved.begin());
-        }
-        stats.processSeconds += secondsSince(t);
-
-        t = Clock::now();
-        output.write(interleaved.data(), n);
-        stats.writeSeconds += secondsSince(t);
-
-        stats.frames += n;
-        progress.update(stats.frames);
-    }
-    progress.finish();
-
-    t = Clock::now();
-    output.close();
-    target.commit();
-    stats.writeSeconds += secondsSince(t);
-    stats.totalSeconds = secondsSince(start);
-    return stats;
-}

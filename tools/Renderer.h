@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 class MusicPlugin;
@@ -20,15 +22,32 @@ constexpr int32_t renderBlockSize = 1024;
 // settings, without a fade-in from silence.
 void prepareForRendering(MusicPlugin& plugin, double sampleRate);
 
+// The largest file a container with 32-bit length fields (WAV, AIFF ...)
+// can describe, less room for the header and metadata chunks.
+constexpr uint64_t classicSizeLimit = 0xFFFFFFFFull - 65536;
+
 struct RenderOptions
 {
+    // "-" stands for standard input and standard output.
     std::filesystem::path input;
     std::filesystem::path output;
     // A sample format name (pcm16, float ...); empty keeps the input's.
     std::string format;
+    // A container by its extension name (wav, flac ...); empty: the
+    // output's extension, else the input's container (WAV for a stream).
+    std::string type;
     // Seconds of silence fed after the input so that the filters ring out.
     double tailSeconds = 0;
     bool showProgress = false;
+    // Audio bytes above which WAV becomes RF64 and other containers with
+    // 32-bit lengths are refused; lowered by tests.
+    uint64_t sizeLimit = classicSizeLimit;
+    // A further instance with the same settings, for every stereo pair (or
+    // last odd channel) beyond the first; without it only mono and stereo
+    // files can be rendered.
+    std::function<std::unique_ptr<MusicPlugin>()> makeInstance;
+    // Warnings about the input (shorter than its header says), one line each.
+    std::function<void(const std::string&)> warn;
 };
 
 struct RenderStats
@@ -41,14 +60,24 @@ struct RenderStats
     double processSeconds = 0;
     double writeSeconds = 0;
     double totalSeconds = 0;
+    // Integer output only: samples beyond the format's range, clipped.
+    uint64_t clippedSamples = 0;
+    // The largest magnitude of the output, 1.0 at full scale.
+    float peak = 0;
 };
 
 // Renders options.input into options.output through the plug-in, whose
-// settings are applied. Mono files go through both channels and the left
-// output is written. The output appears only when complete. Throws
-// ToolError for unreadable input or unwritable output, UsageError for an
-// output that is the input or a format the output cannot take.
+// settings are applied. Channels go in pairs through stereo instances; a
+// last odd channel goes through both inputs and the left output is written.
+// A regular output file appears only when complete; outputs that are no
+// regular file (pipes, devices) are written in place. Throws ToolError for
+// unreadable input or unwritable output, UsageError for an output that is
+// the input or a format the output cannot take.
 RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options);
 
 // The output is the input file itself, by whatever spelling.
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Gives every host-visible parameter of to the value it has in from, exactly
+// (not through the rounded preset text). Both lists are of one plug-in kind.
+void copyParameterValues(MusicPlugin& from, MusicPlugin& to);

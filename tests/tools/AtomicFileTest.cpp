@@ -59,23 +59,46 @@ TEST_F(AtomicFileTest, ErrorsNameTheFile)
 
 TEST_F(AtomicFileTest, InterruptedProgramLeavesNoTemporaryFile)
 {
+    // A broken pipe ends the program as an interrupt does.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            removeTemporaryFilesOnInterrupt();
+            AtomicFile committed(path("done.txt"));
+            committed.write("done");
+            committed.commit();
+            AtomicFile first(path("a.txt"));
+            AtomicFile second(path("b.txt"));
+            second.write("half");
+            std::raise(signal);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_EQ(entries(), std::vector<std::string>{"done.txt"}) << signal;
+    }
+}
+
+TEST_F(AtomicFileTest, IgnoredSignalsStayIgnored)
+{
+    // As nohup leaves hang-ups ignored for the programs it starts.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        std::signal(SIGHUP, SIG_IGN);
         removeTemporaryFilesOnInterrupt();
-        AtomicFile committed(path("done.txt"));
-        committed.write("done");
-        committed.commit();
-        AtomicFile first(path("a.txt"));
-        AtomicFile second(path("b.txt"));
-        second.write("half");
-        std::raise(SIGTERM);
+        AtomicFile file(path("out.txt"));
+        file.write("whole");
+        std::raise(SIGHUP);
+        file.commit();
         ::_exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    EXPECT_EQ(entries(), std::vector<std::string>{"done.txt"});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readText(path("out.txt")), "whole");
 }
 
 TEST_F(AtomicFileTest, LinkedTargetIsReplacedThroughTheLink)

@@ -200,8 +200,9 @@ TEST_F(CommandsTest, ExecutableReportsFailuresInOneLineAndWritesNothing)
         {"render missing.wav out.wav", 1,
          "borvane5: render: cannot open 'missing.wav': No such file or directory\n"},
         {"render in.wav out.wav --set A:peakingGain=+30dB", 2,
-         "borvane5: render: A:peakingGain: '+30dB' is out of range 0.125 to 8 (-18.06 dB to +18.06 dB) "
+         "borvane5: render: A:peakingGain: '+30dB' is out of range -18.1 to 18.1 dB (factors 0.125x to 8x) "
          "(see 'borvane5 help render')\n"},
+        {"render in.wav out.xyz", 2, nullptr},
         {"render in.wav out.wav --set A:centreFreq=100", 2,
          "borvane5: render: unknown parameter 'A:centreFreq'; did you mean 'A:centerFreq'? "
          "(see 'borvane5 help render')\n"},
@@ -224,7 +225,12 @@ TEST_F(CommandsTest, ExecutableReportsFailuresInOneLineAndWritesNothing)
     for (const Case& c : cases) {
         const Result r = runExecutable(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
-        EXPECT_EQ(r.err, c.message) << c.args;
+        if (c.message)
+            EXPECT_EQ(r.err, c.message) << c.args;
+        else
+            EXPECT_NE(r.err.find("unknown output extension '.xyz'; the types that can be written are aif, aifc, aiff"),
+                      std::string::npos)
+                << r.err;
         EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(workEntries(), before) << c.args;
     }
@@ -277,18 +283,20 @@ TEST_F(CommandsTest, ParamsListsEveryParameterAsTableAndJson)
         rows.push_back(line);
     ASSERT_EQ(rows.size(), 32u);
     EXPECT_NE(rows[2].find("A:centerFreq"), std::string::npos);
-    EXPECT_NE(rows[2].find("20 to 20000"), std::string::npos);
-    EXPECT_NE(rows[2].find("1500 (1.5k)"), std::string::npos);
+    EXPECT_NE(rows[2].find("20 to 20k"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[2].find("1.5k (1500)"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[1].find("-oo to 12.0 (factors 0x to 4x)"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[3].find("-18.1 to 18.1 (factors 0.125x to 8x)"), std::string::npos) << rows[3];
     EXPECT_NE(rows[31].find("Kestro A, Kestro B, Orfanidis"), std::string::npos);
 
     // Numbers keep the point and no grouping under a locale that has others.
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
-    const Result json = runInProcess({"params", "--json", "--set", "masterGain=0.0001"});
+    const Result json = runInProcess({"params", "--json", "--set", "masterGain=0.0001x"});
     std::locale::global(previous);
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_TRUE(JsonChecker(json.out).valid()) << json.out;
     EXPECT_NE(json.out.find("\"id\": \"masterGain\", \"name\": \"Master gain\", \"kind\": \"real\", \"min\": 0, "
-                            "\"max\": 4, \"default\": \"1\", \"value\": \"0.0001\", \"display\": \"-80.0\""),
+                            "\"max\": 4, \"default\": \"1\", \"defaultDisplay\": \"0.0\", \"value\": \"0.0001\", \"display\": \"-80.0\""),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"max\": 20000"), std::string::npos);

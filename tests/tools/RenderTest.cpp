@@ -15,8 +15,8 @@ namespace {
 
 const char* const settings[] = {"masterGain=-2dB", "A:centerFreq=100",   "A:peakingGain=+9dB",
                                 "A:Q=0.5",         "B:type=Orfanidis",   "B:centerFreq=3k",
-                                "B:peakingGain=0.3", "C:bypass=on",      "D:useGainCompensation=off",
-                                "D:peakingGain=2"};
+                                "B:peakingGain=0.3x", "C:bypass=on",     "D:useGainCompensation=off",
+                                "D:peakingGain=2x"};
 
 void configure(Borvane& plugin)
 {
@@ -101,7 +101,7 @@ TEST_F(RenderTest, PreparedPluginStartsAtItsSettings)
 {
     Borvane plugin;
     configure(plugin);
-    applySetting(plugin.getParameters(), "masterGain=1");
+    applySetting(plugin.getParameters(), "masterGain=0dB");
     prepareForRendering(plugin, 44100);
     EXPECT_NEAR(plugin.getSmoothedGain(), 1.0, 1e-9);
     for (int band = 0; band < Borvane::numSections; ++band) {
@@ -130,8 +130,12 @@ TEST_F(RenderTest, OutputFormatFollowsInputExtensionAndRequest)
     };
     const Case cases[] = {
         {wav16, "out.wav", "", wav16},
-        {wav16, "out.noextension", "", wav16},
-        {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "out.x", "", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        {wav16, "out", "", wav16},
+        {SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "out", "", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        {wav16, "out.mp3", "", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+        {wav16, "out.caf", "", SF_FORMAT_CAF | SF_FORMAT_PCM_16},
+        {wav16, "out.W64", "", SF_FORMAT_W64 | SF_FORMAT_PCM_16},
+        {SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "out.wav", "", wavFloat},
         {wav16, "out.wav", "float", wavFloat},
         {wav16, "OUT.AIFF", "double", SF_FORMAT_AIFF | SF_FORMAT_DOUBLE},
         {SF_FORMAT_WAV | SF_FORMAT_PCM_24, "out.flac", "", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
@@ -147,7 +151,11 @@ TEST_F(RenderTest, OutputFormatFollowsInputExtensionAndRequest)
             << c.output << " " << c.format;
 
     EXPECT_THROW(chooseOutputFormat(wav16, "out.flac", "float", 2, 44100), UsageError);
-    EXPECT_THROW(chooseOutputFormat(wav16, "out.wav", "mp3", 2, 44100), UsageError);
+    EXPECT_THROW(chooseOutputFormat(wav16, "out.wav", "mpeg", 2, 44100), UsageError);
+    for (const char* unknown : {"out.xyz", "out.x", "out.txt"})
+        EXPECT_THROW(chooseOutputFormat(wav16, unknown, "", 2, 44100), UsageError) << unknown;
+    // The type named outright wins over the name.
+    EXPECT_EQ(chooseOutputFormat(wav16, "-", "", 2, 44100, "flac") & mask, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
 }
 
 TEST_F(RenderTest, ReadsAndWritesOtherContainersThroughLibsndfile)
