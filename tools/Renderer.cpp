@@ -76,10 +76,10 @@ public:
     bool isStream() const { return !atomic && !seekable; }
     bool isStandardOutput() const { return descriptor == STDOUT_FILENO; }
 
-    SoundFile open(const std::filesystem::path& path, int format, int channels, int sampleRate)
+    SoundFile open(const std::filesystem::path& path, int format, int channels, int sampleRate, bool lengthKnown)
     {
         if (atomic)
-            return SoundFile::create(atomic->getTemporaryPath(), path, format, channels, sampleRate);
+            return SoundFile::create(atomic->getTemporaryPath(), path, format, channels, sampleRate, lengthKnown);
         return SoundFile::createOnDescriptor(descriptor, seekable, displayName, format, channels, sampleRate);
     }
 
@@ -221,7 +221,7 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
     const bool countBytes = hasClassicSizeLimit(format & SF_FORMAT_TYPEMASK) && !target.isStream();
     stats.outputFormat = format;
 
-    SoundFile output = target.open(options.output, format, channels, stats.sampleRate);
+    SoundFile output = target.open(options.output, format, channels, stats.sampleRate, inputFrames.has_value());
     output.copyMetadataFrom(input);
 
     // Instances: the given one for the first pair, copies for the others.

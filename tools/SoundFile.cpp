@@ -291,7 +291,7 @@ SoundFile SoundFile::openForReading(const std::filesystem::path& path)
 }
 
 SoundFile SoundFile::create(const std::filesystem::path& writePath, const std::filesystem::path& displayPath,
-                            int format, int channels, int sampleRate)
+                            int format, int channels, int sampleRate, bool lengthKnown)
 {
     SF_INFO info{};
     info.format = format;
@@ -303,8 +303,7 @@ SoundFile SoundFile::create(const std::filesystem::path& writePath, const std::f
     // Should libsndfile still convert a float (a format we round for it not
     // at all), it must clip rather than wrap around.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    // An RF64 file that stays small becomes a plain WAV file on closing.
-    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64)
+    if (!lengthKnown && (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64)
         sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
     SoundFile result(file, info, displayPath.string());
     result.integerBits = integerBitsOf(format);

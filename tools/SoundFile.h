@@ -21,9 +21,11 @@ public:
     // "-" reads standard input, where the format can be read from a pipe.
     static SoundFile openForReading(const std::filesystem::path& path);
     // Creates the file at writePath; messages name displayPath, the file the
-    // user asked for (writePath may be a temporary file beside it).
+    // user asked for (writePath may be a temporary file beside it). An RF64
+    // file of a length not known in advance may become plain WAV on closing,
+    // should it stay below 4 GiB.
     static SoundFile create(const std::filesystem::path& writePath, const std::filesystem::path& displayPath,
-                            int format, int channels, int sampleRate);
+                            int format, int channels, int sampleRate, bool lengthKnown = true);
     // Writes to an open descriptor that is no regular file, which stays
     // open. A seekable one (a character device) is written as a file; a pipe
     // gets a stream: WAV with its length fields marked unknown, or a format

@@ -67,8 +67,10 @@ inline Sound readSound(const std::filesystem::path& path)
     EXPECT_NE(f, nullptr) << path << ": " << sf_strerror(nullptr);
     if (!f)
         return s;
-    s.samples.resize(static_cast<std::size_t>(s.info.frames * s.info.channels));
-    sf_readf_float(f, s.samples.data(), s.info.frames);
+    // Block by block up to the end: a saved WAV stream gives no true length.
+    std::vector<float> block(4096 * static_cast<std::size_t>(s.info.channels));
+    for (sf_count_t n; (n = sf_readf_float(f, block.data(), 4096)) > 0;)
+        s.samples.insert(s.samples.end(), block.begin(), block.begin() + n * s.info.channels);
     sf_close(f);
     return s;
 }

@@ -1,0 +1,140 @@
+#include "tools/Renderer.h"
+
+#include "ToolTestSupport.h"
+#include "equaliser/Borvane.h"
+#include "tools/ParameterSetting.h"
+#include "tools/SoundFile.h"
+#include "tools/ToolError.h"
+
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+
+namespace {
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+} // namespace
+
+// Outputs that are no regular file: written where they are, never replaced.
+class OutputTargetTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, noise(2 * 3000));
+        ASSERT_EQ(run("borvane5 render in.wav file.wav --set A:peakingGain=+6 --quiet"), 0);
+        reference = readSound(path("file.wav")).samples;
+    }
+
+    // A shell command line in the test's directory, with borvane5 the
+    // executable under test; the exit status of its last command.
+    int run(std::string command)
+    {
+        const std::string name = "borvane5";
+        const std::string executable = "'" BORVANE5_EXECUTABLE "'";
+        for (std::size_t at = command.find(name); at != std::string::npos;
+             at = command.find(name, at + executable.size()))
+            command.replace(at, name.size(), executable);
+        const int raw = std::system(("cd '" + dir.string() + "' && (" + command + ")").c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    std::vector<float> reference;
+};
+
+TEST_F(OutputTargetTest, PipesFifosAndStandardStreamsGetTheAudio)
+{
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    struct Case
+    {
+        const char* command;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"borvane5 render in.wav - --set A:peakingGain=+6 | cat > piped.wav", "piped.wav"},
+        {"borvane5 render in.wav /dev/stdout --set A:peakingGain=+6 | cat > stdout.wav", "stdout.wav"},
+        {"cat fifo > fromfifo.wav & borvane5 render in.wav fifo --set A:peakingGain=+6; wait", "fromfifo.wav"},
+        {"cat in.wav | borvane5 render - stdin.wav --set A:peakingGain=+6", "stdin.wav"},
+        {"cat in.wav | borvane5 render - - --set A:peakingGain=+6 | cat > both.wav", "both.wav"},
+        {"borvane5 render in.wav - --type flac --format pcm24 --set A:peakingGain=+6 | cat > piped.flac",
+         "piped.flac"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.command), 0) << c.command;
+        const Sound got = readSound(path(c.result));
+        EXPECT_EQ(got.info.channels, 2) << c.command;
+        if (std::string(c.result).find(".flac") == std::string::npos) {
+            EXPECT_TRUE(sameBits(got.samples, reference)) << c.command;
+        } else {
+            ASSERT_EQ(got.samples.size(), reference.size());
+            for (std::size_t i = 0; i < reference.size(); ++i)
+                ASSERT_NEAR(got.samples[i], reference[i], 1.0 / (1 << 23)) << i;
+        }
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(path("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(OutputTargetTest, DevicesAreWrittenInPlace)
+{
+    // A copy of /dev/null: as root `render in.wav /dev/null` must not
+    // replace the system's own.
+    if (::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot create a device node here (needs root): " << std::strerror(errno);
+    EXPECT_EQ(run("borvane5 render in.wav null --quiet"), 0);
+    EXPECT_EQ(run("borvane5 render in.wav /dev/null --quiet"), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(path("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(OutputTargetTest, TypesThatCannotStreamAreRefusedBeforeAnyByte)
+{
+    EXPECT_EQ(run("borvane5 render in.wav - --type aiff 2>err.txt | cat > piped.aiff"), 0);
+    EXPECT_EQ(readText(path("piped.aiff")), "");
+    EXPECT_NE(readText(path("err.txt")).find("AIFF (Apple/SGI) files cannot be written to 'standard output', which "
+                                             "is a pipe; --type chooses one that can: au"),
+              std::string::npos)
+        << readText(path("err.txt"));
+}
+
+TEST_F(OutputTargetTest, LargeWavBecomesRf64AndOtherClassicTypesAreRefused)
+{
+    RenderOptions options;
+    options.input = path("in.wav");
+    options.output = path("big.wav");
+    const auto render = [&options] {
+        Borvane plugin;
+        applySetting(plugin.getParameters(), "A:peakingGain=+6");
+        return renderFile(plugin, options).outputFormat & SF_FORMAT_TYPEMASK;
+    };
+    // 3000 stereo float frames are 24000 bytes.
+    options.sizeLimit = 24000;
+    EXPECT_EQ(render(), SF_FORMAT_WAV);
+    options.sizeLimit = 23999;
+    EXPECT_EQ(render(), SF_FORMAT_RF64);
+    const Sound big = readSound(path("big.wav"));
+    EXPECT_EQ(big.info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_RF64);
+    EXPECT_TRUE(sameBits(big.samples, reference));
+
+    const std::vector<std::string> before = entries();
+    for (const char* name : {"big.aiff", "big.au"}) {
+        options.output = path(name);
+        try {
+            render();
+            ADD_FAILURE() << name << " accepted";
+        } catch (const ToolError& e) {
+            EXPECT_NE(std::string(e.what()).find("would pass the 4 GiB"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(entries(), before) << name;
+    }
+}
