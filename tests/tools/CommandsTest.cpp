@@ -392,3 +392,128 @@ TEST_F(CommandsTest, DemoWritesEveryFileAndSaysSo)
             << band;
     EXPECT_EQ(runInProcess({"demo", (demo / "input.wav").string()}).status, 1);
 }
+
+TEST_F(CommandsTest, ClippingIsReportedWithTheMasterGainThatAvoidsIt)
+{
+    writeSound(at("loud.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, noise(20000, 0.9f));
+    const Result clipped = runExecutable("render loud.wav out.wav --set masterGain=+6");
+    ASSERT_EQ(clipped.status, 0) << clipped.err;
+    const std::string lead = "borvane5: render: warning: ";
+    ASSERT_EQ(clipped.err.rfind(lead, 0), 0u) << clipped.err;
+    const std::size_t samples = clipped.err.find(" samples clipped in 'out.wav' (peak +");
+    ASSERT_NE(samples, std::string::npos) << clipped.err;
+    EXPECT_GT(std::stol(clipped.err.substr(lead.size())), 1000);
+    const std::string hint = " dBFS); --set masterGain=";
+    const std::size_t at = clipped.err.find(hint);
+    ASSERT_NE(at, std::string::npos) << clipped.err;
+    const std::string gain = clipped.err.substr(at + hint.size(), clipped.err.find(' ', at + hint.size()) - at - hint.size());
+    const std::string end = " would avoid it\n";
+    EXPECT_EQ(clipped.err.substr(clipped.err.size() - end.size()), end) << clipped.err;
+    EXPECT_EQ(clipped.err.find('\n'), clipped.err.size() - 1) << "one line";
+
+    // The gain suggested clips nothing; --quiet and float output say nothing.
+    for (const std::string& args : {"render loud.wav out.wav --set masterGain=" + gain,
+                                    std::string("render loud.wav out.wav --set masterGain=+6 --quiet"),
+                                    std::string("render loud.wav out.wav --set masterGain=+6 --format float")}) {
+        const Result r = runExecutable(args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.err, "") << args;
+    }
+}
+
+TEST_F(CommandsTest, PresetLinesThePluginWouldBendAreReportedOrWithStrictRefused)
+{
+    writeText(at("bent.txt"), "Name\n\tBent\nParameterList\n\tA:peakingGain\n\t\t9.99999\n\tA:centerFreq\n\t\t1kHz\n"
+                              "\tA:volume\n\t\t3\n    masterGain\n        2");
+    const Result lenient = runExecutable("params --preset bent.txt");
+    EXPECT_EQ(lenient.status, 0);
+    EXPECT_EQ(lenient.err,
+              "borvane5: warning: preset 'bent.txt': the line '    masterGain' is no field of a program (Name, "
+              "ParameterList) and begins with spaces where the format has tabs; it is ignored\n"
+              "borvane5: warning: preset 'bent.txt': the line '        2' is no field of a program (Name, "
+              "ParameterList) and begins with spaces where the format has tabs; it is ignored\n"
+              "borvane5: warning: preset 'bent.txt': A:centerFreq: of '1kHz' only '1' is read; 'kHz' is ignored\n"
+              "borvane5: warning: preset 'bent.txt': A:centerFreq: 1 is outside 20 to 20000; 20 is used\n"
+              "borvane5: warning: preset 'bent.txt': A:peakingGain: 9.99999 is outside 0.125 to 8; 8 is used\n"
+              "borvane5: warning: preset 'bent.txt': 'A:volume' is the id of no parameter; its value is ignored\n");
+    // What the plug-in makes of it all the same.
+    EXPECT_NE(lenient.out.find("18.1 (8)"), std::string::npos);
+
+    const Result strict = runExecutable("params --preset bent.txt --strict");
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.out, "");
+    EXPECT_EQ(strict.err.rfind("borvane5: params: preset 'bent.txt' is not exactly what the plug-in reads (--strict):\n"
+                               "  the line '    masterGain'",
+                               0),
+              0u)
+        << strict.err;
+
+    const Result saved = runExecutable("params --set A:peakingGain=+18 --save-preset good.txt");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    for (const char* name : {"good.txt"}) {
+        const Result r = runExecutable(std::string("params --strict --preset ") + name);
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.err, "") << name;
+    }
+}
+
+TEST_F(CommandsTest, CentresBeyondTheDesignsAreNamed)
+{
+    writeSound(at("low.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 8000, noise(800));
+    const Result r = runExecutable("render low.wav out.wav --set A:centerFreq=20k --set C:centerFreq=3k "
+                                   "--set 'D:type=Orfanidis' --set D:centerFreq=5k --set E:centerFreq=19k "
+                                   "--set E:bypass=on");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "borvane5: render: warning: band A: the centre 20000 Hz lies beyond what the kestroB design "
+                     "takes at 8000 Hz; it is designed at 3960 Hz\n"
+                     "borvane5: render: warning: band D: the centre 5000 Hz lies beyond what the orfanidis design "
+                     "takes at 8000 Hz; it is designed at 3920 Hz\n");
+}
+
+TEST_F(CommandsTest, PlotDrawsLabelledAxesAndWritesTheNumbers)
+{
+    const Result svg = runExecutable("plot eq.svg --set A:peakingGain=+12 --set C:bypass=on --set masterGain=-3");
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    const std::string picture = readText(at("eq.svg"));
+    for (const char* part : {"<svg xmlns=\"http://www.w3.org/2000/svg\"", "Frequency (Hz)", "Gain (dB)", ">20<",
+                             ">100<", ">1k<", ">10k<", ">20k<", ">+12<", ">-12<",
+                             "A: 750Hz, +12.0 dB, Q 1", "Kestro B, compensated, bypassed", "master gain -3.0 dB",
+                             "stroke-dasharray", "</svg>"})
+        EXPECT_NE(picture.find(part), std::string::npos) << part;
+    std::size_t curves = 0;
+    for (std::size_t at = picture.find("<polyline"); at != std::string::npos; at = picture.find("<polyline", at + 1))
+        ++curves;
+    EXPECT_EQ(curves, 6u);
+
+    // The numbers: at a band's centre its own gain, less when compensated.
+    for (const char* compensation : {"off", "on"}) {
+        const Result csv = runExecutable(std::string("plot eq.csv --csv --set A:centerFreq=1k --set A:peakingGain=+12 "
+                                                     "--set masterGain=-3 --set A:useGainCompensation=") +
+                                         compensation);
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        std::istringstream lines(readText(at("eq.csv")));
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, "frequency_hz,A_db,B_db,C_db,D_db,E_db,total_db");
+        std::vector<std::vector<double>> rows;
+        while (std::getline(lines, line)) {
+            std::vector<double> row;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, ',');)
+                row.push_back(std::stod(cell));
+            rows.push_back(row);
+        }
+        ASSERT_EQ(rows.size(), 301u);
+        EXPECT_DOUBLE_EQ(rows.front()[0], 20.0);
+        EXPECT_NEAR(rows.back()[0], 20000.0, 1e-9);
+        const auto at1k = std::min_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return std::fabs(a[0] - 1000.0) < std::fabs(b[0] - 1000.0);
+        });
+        const double expected = std::string(compensation) == "off" ? 12.0 : 7.1;
+        EXPECT_NEAR((*at1k)[1], expected, std::string(compensation) == "off" ? 0.05 : 0.3) << compensation;
+        double sum = -3.0;
+        for (int band = 1; band <= 5; ++band)
+            sum += (*at1k)[band];
+        EXPECT_NEAR((*at1k)[6], sum, 1e-3);
+    }
+}

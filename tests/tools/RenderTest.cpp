@@ -69,8 +69,12 @@ protected:
         options.output = path(out);
         options.format = format;
         options.tailSeconds = tail;
+        options.makeInstance = [] { return std::make_unique<Borvane>(); };
+        options.warn = [this](const std::string& text) { warnings.push_back(text); };
         return renderFile(plugin, options);
     }
+
+    std::vector<std::string> warnings;
 };
 
 TEST_F(RenderTest, OutputIsBitForBitWhatTheEqualiserComputes)
@@ -253,7 +257,6 @@ TEST_F(RenderTest, TailLetsTheFiltersRingOut)
 TEST_F(RenderTest, FailuresNameTheFileAndLeaveNothingBehind)
 {
     writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, noise(200));
-    writeSound(path("surround.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 3, 44100, noise(300));
     writeText(path("notes.wav"), "not audio at all");
     writeText(path("keep.wav"), "existing output");
     std::filesystem::create_directory(path("sub"));
@@ -274,7 +277,6 @@ TEST_F(RenderTest, FailuresNameTheFileAndLeaveNothingBehind)
          "cannot open '" + d + "/missing.wav': No such file or directory"},
         {"notes.wav", "keep.wav", "", false, "cannot read '" + d + "/notes.wav'"},
         {"sub", "keep.wav", "", false, "cannot open '" + d + "/sub': Is a directory"},
-        {"surround.wav", "keep.wav", "", false, "has 3 channels; only mono and stereo"},
         {"in.wav", "in.wav", "", true, "is the input file"},
         {"in.wav", "sub/../in.wav", "", true, "is the input file"},
         {"in.wav", "link.wav", "", true, "is the input file"},
@@ -297,5 +299,104 @@ TEST_F(RenderTest, FailuresNameTheFileAndLeaveNothingBehind)
         EXPECT_EQ(entries(), before) << c.input << " -> " << c.output;
         EXPECT_EQ(readText(path("keep.wav")), "existing output");
         EXPECT_TRUE(std::filesystem::is_empty(path("sub")));
+    }
+}
+
+TEST_F(RenderTest, EveryChannelGoesThroughTheSameSettings)
+{
+    // Pairs through stereo instances, a last odd channel as a mono file.
+    for (int channels : {3, 4, 5}) {
+        const std::size_t frames = 2500;
+        const std::vector<float> input = noise(frames * channels, 0.5f, 7);
+        writeSound(path("many.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, channels, 48000, input);
+        render("many.wav", "many-out.wav");
+        const Sound out = readSound(path("many-out.wav"));
+        ASSERT_EQ(out.info.channels, channels);
+        for (int first = 0; first < channels; first += 2) {
+            const int width = std::min(2, channels - first);
+            std::vector<float> part, got;
+            for (std::size_t i = 0; i < frames; ++i) {
+                for (int c = first; c < first + width; ++c) {
+                    part.push_back(input[i * channels + c]);
+                    got.push_back(out.samples[i * channels + c]);
+                }
+            }
+            EXPECT_TRUE(sameBits(got, reference(part, width, 48000))) << channels << " channels, from " << first;
+        }
+    }
+}
+
+TEST_F(RenderTest, MetadataIsCarriedWhereTheTypeHoldsIt)
+{
+    SF_INFO info{};
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    info.channels = 2;
+    info.samplerate = 44100;
+    SNDFILE* f = sf_open(path("tagged.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    sf_set_string(f, SF_STR_TITLE, "Take 3");
+    sf_set_string(f, SF_STR_ARTIST, "The Band");
+    sf_set_string(f, SF_STR_COMMENT, "rough mix");
+    SF_BROADCAST_INFO bext{};
+    std::strcpy(bext.description, "Session A");
+    std::strcpy(bext.originator, "Desk 2");
+    bext.time_reference_low = 123456;
+    ASSERT_EQ(sf_command(f, SFC_SET_BROADCAST_INFO, &bext, sizeof bext), SF_TRUE);
+    const std::vector<float> samples = noise(4000);
+    sf_writef_float(f, samples.data(), 2000);
+    sf_close(f);
+
+    for (const char* name : {"out.wav", "out.flac", "out.aiff", "out.ogg", "out.caf"}) {
+        render("tagged.wav", name);
+        SF_INFO outInfo{};
+        SNDFILE* out = sf_open(path(name).c_str(), SFM_READ, &outInfo);
+        ASSERT_NE(out, nullptr) << name;
+        const char* title = sf_get_string(out, SF_STR_TITLE);
+        const char* artist = sf_get_string(out, SF_STR_ARTIST);
+        const std::string type = name;
+        if (type != "out.caf") {
+            EXPECT_STREQ(title ? title : "", "Take 3") << name;
+            EXPECT_STREQ(artist ? artist : "", "The Band") << name;
+        }
+        if (type == "out.wav") {
+            SF_BROADCAST_INFO back{};
+            ASSERT_EQ(sf_command(out, SFC_GET_BROADCAST_INFO, &back, sizeof back), SF_TRUE);
+            EXPECT_STREQ(back.description, "Session A");
+            EXPECT_STREQ(back.originator, "Desk 2");
+            EXPECT_EQ(back.time_reference_low, 123456u);
+            const char* comment = sf_get_string(out, SF_STR_COMMENT);
+            EXPECT_STREQ(comment ? comment : "", "rough mix");
+        }
+        sf_close(out);
+    }
+}
+
+TEST_F(RenderTest, TruncatedInputIsRenderedAsFarAsItGoesWithAWarning)
+{
+    writeSound(path("cut.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, noise(20000));
+    std::filesystem::resize_file(path("cut.wav"), std::filesystem::file_size(path("cut.wav")) - 15000);
+    const RenderStats stats = render("cut.wav", "out.wav");
+    EXPECT_EQ(stats.frames, 6250u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "'" + path("cut.wav").string() +
+                               "' is shorter than its header says: its header promises 40000 bytes of audio, but "
+                               "only 25000 are there; rendering what is there");
+
+    warnings.clear();
+    writeSound(path("whole.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, noise(20000));
+    render("whole.wav", "out.wav");
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+TEST_F(RenderTest, EmptyInputGivesValidEmptyFiles)
+{
+    writeSound(path("empty.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, {});
+    for (const char* name : {"empty.flac", "empty-out.wav", "empty.ogg", "empty.aiff"}) {
+        EXPECT_EQ(render("empty.wav", name).frames, 0u) << name;
+        const Sound out = readSound(path(name));
+        EXPECT_EQ(out.info.channels, 2) << name;
+        EXPECT_TRUE(out.samples.empty()) << name;
+        // And the tool takes its own output back.
+        EXPECT_EQ(render(name, "back.wav").frames, 0u) << name;
     }
 }
