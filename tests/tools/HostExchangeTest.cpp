@@ -105,3 +105,61 @@ TEST_F(HostExchangeTest, PluginLoadsTheToolsFilesAndTheToolLoadsThePlugins)
     EXPECT_EQ(reloaded.values, host.programValues());
     EXPECT_NE(reloaded.values, toolValues);
 }
+
+TEST_F(HostExchangeTest, BuiltLibraryRendersBitForBitWhatTheToolRenders)
+{
+    // One setting, as a host hands it over (the program chunk) and as the
+    // tool reads it (the same text as a preset file).
+    Borvane setting;
+    for (const char* s : {"masterGain=-4dB", "A:centerFreq=90", "A:peakingGain=+9", "B:type=Orfanidis",
+                          "B:centerFreq=3k", "B:Q=4", "C:bypass=on", "D:useGainCompensation=off",
+                          "D:peakingGain=-7", "E:type=Kestro A", "E:centerFreq=12k"})
+        applySetting(setting.getParameters(), s);
+    savePresetFile(setting, 0, path("setting.fxp"));
+    const int rate = 48000;
+    const std::size_t frames = 5000;
+    const std::vector<float> input = noise(2 * frames, 0.7f, 3);
+    writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, rate, input);
+    const std::string command = "'" BORVANE5_EXECUTABLE "' render '" + path("in.wav").string() + "' '" +
+                                path("tool.wav").string() + "' --preset '" + path("setting.fxp").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Sound tool = readSound(path("tool.wav"));
+
+    LoadedPlugin host;
+    ASSERT_NE(host.effect, nullptr);
+    ASSERT_TRUE(host.effect->flags & effFlagsCanReplacing);
+    host.effect->dispatcher(host.effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+    host.call(effSetBlockSize, 0, 1024);
+    const FxFile file = parseFxFile(readText(path("setting.fxp")));
+    host.call(effSetChunk, 1, static_cast<VstIntPtr>(file.chunk.size()), const_cast<char*>(file.chunk.data()));
+    host.call(effMainsChanged, 0, 1);
+
+    // The tool's warm-up: a quarter of a second of silence in blocks of
+    // 1024, then off and on again.
+    std::vector<float> inLeft(1024), inRight(1024), outLeft(1024), outRight(1024);
+    float* in[2] = {inLeft.data(), inRight.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+    for (int left = rate / 4; left > 0; left -= 1024)
+        host.effect->processReplacing(host.effect, in, out, std::min(left, 1024));
+    host.call(effMainsChanged, 0, 0);
+    host.call(effMainsChanged, 0, 1);
+
+    std::vector<float> rendered;
+    for (std::size_t start = 0; start < frames; start += 1024) {
+        const std::size_t n = std::min<std::size_t>(1024, frames - start);
+        for (std::size_t i = 0; i < n; ++i) {
+            inLeft[i] = input[2 * (start + i)];
+            inRight[i] = input[2 * (start + i) + 1];
+        }
+        host.effect->processReplacing(host.effect, in, out, static_cast<VstInt32>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            rendered.push_back(outLeft[i]);
+            rendered.push_back(outRight[i]);
+        }
+    }
+    ASSERT_EQ(tool.samples.size(), rendered.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < rendered.size(); ++i)
+        differing += tool.samples[i] != rendered[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+}
