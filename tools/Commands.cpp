@@ -550,43 +550,46 @@ void applyRate(Session& session, const CommandLine& line)
     sampleRate.setValue(*rate);
 }
 
-int runPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+// picture and plot: the settings, at --rate, into one output file.
+int runSettingsToFile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      std::vector<OptionDefinition> options, const char* help, const char* missing,
+                      const std::function<void(const CommandLine&, Borvane&, const std::filesystem::path&)>& write)
 {
-    const CommandLine line(args, withSettings({{"rate", 0, true, false}}));
+    options.push_back({"rate", 0, true, false});
+    const CommandLine line(args, withSettings(options));
     if (line.has("help")) {
-        out << pictureHelp << settingsHelp;
+        out << help << settingsHelp;
         return 0;
     }
-    expectPositionals(line, 1, 1, "the output file (borvane5 picture OUT.png)");
+    expectPositionals(line, 1, 1, missing);
     const std::filesystem::path output = line.getPositionals()[0];
     checkSettingsOutputs(line, {}, output);
 
     Session session;
     applyRate(session, line);
     applySettings(session, line, err);
-    drawPicture(*session.plugin, output);
+    write(line, *session.plugin, output);
     saveIfAsked(session, line);
     return 0;
 }
 
+int runPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    return runSettingsToFile(args, out, err, {}, pictureHelp, "the output file (borvane5 picture OUT.png)",
+                             [](const CommandLine&, Borvane& plugin, const std::filesystem::path& output) {
+                                 drawPicture(plugin, output);
+                             });
+}
+
 int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    const CommandLine line(args, withSettings({{"rate", 0, true, false}, {"csv", 0, false, false}}));
-    if (line.has("help")) {
-        out << plotHelp << settingsHelp;
-        return 0;
-    }
-    expectPositionals(line, 1, 1, "the output file (borvane5 plot OUT.svg)");
-    const std::filesystem::path output = line.getPositionals()[0];
-    checkSettingsOutputs(line, {}, output);
-
-    Session session;
-    applyRate(session, line);
-    applySettings(session, line, err);
-    const ResponseTable table = computeResponse(*session.plugin);
-    writeFileAtomically(output, line.has("csv") ? responseCsv(table) : responseSvg(*session.plugin, table));
-    saveIfAsked(session, line);
-    return 0;
+    return runSettingsToFile(args, out, err, {{"csv", 0, false, false}}, plotHelp,
+                             "the output file (borvane5 plot OUT.svg)",
+                             [](const CommandLine& line, Borvane& plugin, const std::filesystem::path& output) {
+                                 const ResponseTable table = computeResponse(plugin);
+                                 writeFileAtomically(output, line.has("csv") ? responseCsv(table)
+                                                                             : responseSvg(plugin, table));
+                             });
 }
 
 void writeDemoInput(const std::filesystem::path& path, const std::vector<float>& signal)

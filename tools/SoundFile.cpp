@@ -215,6 +215,15 @@ std::vector<uint8_t> emptyFlac(int channels, int sampleRate, int bits)
     return f;
 }
 
+// A chunk libsndfile reads into a fixed record, written to another file.
+template <typename Record>
+void copyRecord(SNDFILE* from, SNDFILE* to, int get, int set)
+{
+    Record record{};
+    if (sf_command(from, get, &record, sizeof record) == SF_TRUE)
+        sf_command(to, set, &record, sizeof record);
+}
+
 // The first number in text after position at, if any.
 std::optional<uint64_t> numberAfter(const std::string& text, std::size_t at)
 {
@@ -407,22 +416,14 @@ void SoundFile::copyMetadataFrom(const SoundFile& source)
         if (const char* text = sf_get_string(source.file, type))
             sf_set_string(file, type, text);
 
-    SF_BROADCAST_INFO broadcast{};
-    if (sf_command(source.file, SFC_GET_BROADCAST_INFO, &broadcast, sizeof broadcast) == SF_TRUE)
-        sf_command(file, SFC_SET_BROADCAST_INFO, &broadcast, sizeof broadcast);
-    SF_CART_INFO cart{};
-    if (sf_command(source.file, SFC_GET_CART_INFO, &cart, sizeof cart) == SF_TRUE)
-        sf_command(file, SFC_SET_CART_INFO, &cart, sizeof cart);
+    copyRecord<SF_BROADCAST_INFO>(source.file, file, SFC_GET_BROADCAST_INFO, SFC_SET_BROADCAST_INFO);
+    copyRecord<SF_CART_INFO>(source.file, file, SFC_GET_CART_INFO, SFC_SET_CART_INFO);
     uint32_t cueCount = 0;
     sf_command(source.file, SFC_GET_CUE_COUNT, &cueCount, sizeof cueCount);
-    if (cueCount > 0 && cueCount <= 100) {
-        SF_CUES cues{};
-        if (sf_command(source.file, SFC_GET_CUE, &cues, sizeof cues) == SF_TRUE)
-            sf_command(file, SFC_SET_CUE, &cues, sizeof cues);
-    }
-    SF_INSTRUMENT instrument{};
-    if (sf_command(source.file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE)
-        sf_command(file, SFC_SET_INSTRUMENT, &instrument, sizeof instrument);
+    // SF_CUES holds up to 100 points.
+    if (cueCount > 0 && cueCount <= 100)
+        copyRecord<SF_CUES>(source.file, file, SFC_GET_CUE, SFC_SET_CUE);
+    copyRecord<SF_INSTRUMENT>(source.file, file, SFC_GET_INSTRUMENT, SFC_SET_INSTRUMENT);
 }
 
 std::size_t SoundFile::read(float* interleaved, std::size_t frames)

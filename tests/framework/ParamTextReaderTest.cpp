@@ -12,6 +12,7 @@
 #include "framework/ListParam.h"
 #include "framework/ParamTextReader.h"
 #include "framework/UnitParams.h"
+#include "tests/framework/CommaLocale.h"
 
 namespace {
 
@@ -174,37 +175,16 @@ TEST(ParamTextReader, ReadNormalizedValuesSelectWhatWasTyped)
     EXPECT_EQ(p.master.getDisplayString(), "-6.0");
 }
 
-namespace {
 
-class CommaNumpunct : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
+using ParamTextReaderCommaLocale = CommaLocale;
 
-} // namespace
-
-TEST(ParamTextReader, ReadsPointNumbersUnderADecimalCommaLocale)
+TEST_F(ParamTextReaderCommaLocale, ReadsPointNumbers)
 {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumpunct));
-    bool cHasComma = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            char text[8];
-            std::snprintf(text, sizeof text, "%.1f", 1.5);
-            cHasComma = std::string(text) == "1,5";
-            break;
-        }
-    }
-    if (!cHasComma)
+    if (!cLocaleHasComma)
         std::printf("no C locale with a decimal comma here; the C++ locale alone has one\n");
 
     const Parameters p;
     expectReadings(p.frequency, {{"1.5k", 1500.0}, {"1,5k", std::nullopt}, {"1.234,5", std::nullopt}});
     expectReadings(p.master, {{"-6.5", std::pow(10.0, -6.5 / 20.0)}, {"-6,5", std::nullopt}});
     expectReadings(p.q, {{"0.707", 0.707}});
-
-    std::locale::global(previous);
-    std::setlocale(LC_ALL, "C");
 }
