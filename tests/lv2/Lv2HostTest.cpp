@@ -250,7 +250,18 @@ TEST_F(VstLibrary, AnyBlockLengthGivesTheSameBits)
     }
 }
 
-TEST(Lv2State, RoundTripThroughLilvRestoresSoundAndText)
+TEST(Lv2Instance, InPlaceBuffersGiveTheSameBits)
+{
+    Lv2Instance separate, inPlace;
+    setGolden(separate);
+    setGolden(inPlace);
+    Signal a(4096), b(4096);
+    separate.run(a.left.data(), a.right.data(), a.outLeft.data(), a.outRight.data(), 4096);
+    inPlace.run(b.left.data(), b.right.data(), b.left.data(), b.right.data(), 4096);
+    EXPECT_TRUE(sameBits(a.outLeft, b.left) && sameBits(a.outRight, b.right));
+}
+
+TEST(Lv2State, RoundTripThroughLilvRestoresTextAndPorts)
 {
     Lv2World& world = Lv2World::get();
     Lv2Instance a;
