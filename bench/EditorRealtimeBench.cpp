@@ -4,17 +4,25 @@
 // two band parameters and calls the editor's idle at 60 Hz, once with the
 // editor closed and once open in a window. Prints the block times' p50, p99,
 // p99.9 and worst per run and their medians, and, through the editor's
-// lock-hold query, how long each frame held the effect's lock.
+// lock-hold query, how long each frame held the effect's lock. Built for
+// Linux, and with the DLLs for Windows, to run them under Wine.
 //
 //   editor_realtime_bench LIBRARY [--seconds S] [--runs N]
 //
 // Exit status 77 (skipped) without a display.
 #include "platform/EditorSession.h"
 #include "tests/reliability/PluginLibrary.h"
+#include "tests/reliability/Threads.h"
 #include "vst/MusicPluginGuiVstAdaptor.h"
 #include "vst/VstAbi.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <X11/Xlib.h>
+
+#include <thread>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -25,7 +33,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -60,9 +67,98 @@ Percentiles percentiles(std::vector<double> times)
     return {at(0.5), at(0.99), at(0.999), times.back()};
 }
 
+// The host's window for the editor, and its own event handling.
+#if defined(_WIN32)
+class HostParent {
+public:
+    HostParent()
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "BorvaneBenchHost";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, "BorvaneBenchHost", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 300,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        // Sleeps to the millisecond, for the audio thread's pace.
+        timeBeginPeriod(1);
+    }
+    ~HostParent()
+    {
+        timeEndPeriod(1);
+        if (window)
+            DestroyWindow(window);
+    }
+    bool available() const { return window != nullptr; }
+    void* handle() const { return window; }
+    void pump()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+
+private:
+    HWND window = nullptr;
+};
+#else
+class HostParent {
+public:
+    HostParent() : display(XOpenDisplay(nullptr))
+    {
+        if (!display)
+            return;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 300, 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+    ~HostParent()
+    {
+        if (!display)
+            return;
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    bool available() const { return display != nullptr; }
+    void* handle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
+    void pump()
+    {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+    }
+
+private:
+    Display* display;
+    Window window = 0;
+};
+#endif
+
+// Waits until the time point; the Windows runtime has no std::thread, and
+// its sleeps are whole milliseconds, so the last part is spent yielding.
+void sleepUntil(Clock::time_point when)
+{
+#if defined(_WIN32)
+    for (;;) {
+        const auto left = when - Clock::now();
+        if (left <= Clock::duration::zero())
+            return;
+        if (left > std::chrono::microseconds(1500))
+            Sleep(1);
+        else
+            SwitchToThread();
+    }
+#else
+    std::this_thread::sleep_until(when);
+#endif
+}
+
 class Rig {
 public:
-    Rig(const PluginLibrary& library, Display* display) : display(display)
+    explicit Rig(const PluginLibrary& library)
     {
         effect = library.getEntry()(hostCallback);
         if (!effect)
@@ -71,16 +167,8 @@ public:
         dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
         dispatch(effSetBlockSize, 0, blockSize);
         dispatch(effMainsChanged, 0, 1);
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 300, 0, 0, 0);
-        XMapWindow(display, parent);
-        XSync(display, False);
     }
-    ~Rig()
-    {
-        dispatch(effClose);
-        XDestroyWindow(display, parent);
-        XSync(display, False);
-    }
+    ~Rig() { dispatch(effClose); }
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
                        float opt = 0.0f)
@@ -91,51 +179,61 @@ public:
     // Block times in microseconds over the given time.
     std::vector<double> run(double seconds, bool editorOpen, EditorSession::LockHold& hold)
     {
-        if (editorOpen)
-            dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)));
-        dispatch(effVendorSpecific, MusicPluginGuiVstAdaptor::lockHoldQuery, 0, &hold); // reset
-
-        const auto blockPeriod = std::chrono::duration<double>(blockSize / sampleRate);
         const size_t blocks = static_cast<size_t>(seconds * sampleRate / blockSize);
         std::vector<double> times(blocks);
         std::atomic<bool> done{false};
-        std::thread audio([&] {
-            std::vector<float> in(blockSize), outLeft(blockSize), outRight(blockSize);
-            for (int i = 0; i < blockSize; ++i)
-                in[static_cast<size_t>(i)] = 0.25f * static_cast<float>(std::sin(0.05 * i));
-            float* inputs[] = {in.data(), in.data()};
-            float* outputs[] = {outLeft.data(), outRight.data()};
-            const auto start = Clock::now();
-            for (size_t n = 0; n < blocks; ++n) {
-                std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(blockPeriod * n));
-                const auto before = Clock::now();
-                effect->processReplacing(effect, inputs, outputs, blockSize);
-                times[n] = std::chrono::duration<double, std::micro>(Clock::now() - before).count();
-            }
-            done = true;
+        runOnThreads(2, [&](int thread) {
+            if (thread == 0)
+                playAudio(times, done);
+            else
+                runUserInterface(editorOpen, done, hold);
         });
-        // The user-interface thread: band A's centre and gain move every
-        // frame, and the editor idles.
-        const auto framePeriod = std::chrono::duration<double>(1.0 / 60.0);
-        const auto start = Clock::now();
-        for (int frame = 0; !done; ++frame) {
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(framePeriod * frame));
-            const double phase = 0.02 * frame;
-            effect->setParameter(effect, 1, static_cast<float>(0.5 + 0.4 * std::sin(phase)));
-            effect->setParameter(effect, 2, static_cast<float>(0.5 + 0.4 * std::cos(phase)));
-            dispatch(effEditIdle);
-        }
-        audio.join();
-        dispatch(effVendorSpecific, MusicPluginGuiVstAdaptor::lockHoldQuery, 0, &hold);
-        if (editorOpen)
-            dispatch(effEditClose);
         return times;
     }
 
 private:
-    Display* display;
+    void playAudio(std::vector<double>& times, std::atomic<bool>& done)
+    {
+        std::vector<float> in(blockSize), outLeft(blockSize), outRight(blockSize);
+        for (int i = 0; i < blockSize; ++i)
+            in[static_cast<size_t>(i)] = 0.25f * static_cast<float>(std::sin(0.05 * i));
+        float* inputs[] = {in.data(), in.data()};
+        float* outputs[] = {outLeft.data(), outRight.data()};
+        const auto blockPeriod = std::chrono::duration<double>(blockSize / sampleRate);
+        const auto start = Clock::now();
+        for (size_t n = 0; n < times.size(); ++n) {
+            sleepUntil(start + std::chrono::duration_cast<Clock::duration>(blockPeriod * static_cast<double>(n)));
+            const auto before = Clock::now();
+            effect->processReplacing(effect, inputs, outputs, blockSize);
+            times[n] = std::chrono::duration<double, std::micro>(Clock::now() - before).count();
+        }
+        done = true;
+    }
+
+    // The host's window and the editor live on this thread: band A's centre
+    // and gain move every frame, and the editor idles.
+    void runUserInterface(bool editorOpen, const std::atomic<bool>& done, EditorSession::LockHold& hold)
+    {
+        HostParent parent;
+        if (editorOpen)
+            dispatch(effEditOpen, 0, 0, parent.handle());
+        dispatch(effVendorSpecific, MusicPluginGuiVstAdaptor::lockHoldQuery, 0, &hold); // reset
+        const auto framePeriod = std::chrono::duration<double>(1.0 / 60.0);
+        const auto start = Clock::now();
+        for (int frame = 0; !done; ++frame) {
+            sleepUntil(start + std::chrono::duration_cast<Clock::duration>(framePeriod * frame));
+            const double phase = 0.02 * frame;
+            effect->setParameter(effect, 1, static_cast<float>(0.5 + 0.4 * std::sin(phase)));
+            effect->setParameter(effect, 2, static_cast<float>(0.5 + 0.4 * std::cos(phase)));
+            dispatch(effEditIdle);
+            parent.pump();
+        }
+        dispatch(effVendorSpecific, MusicPluginGuiVstAdaptor::lockHoldQuery, 0, &hold);
+        if (editorOpen)
+            dispatch(effEditClose);
+    }
+
     AEffect* effect = nullptr;
-    Window parent = 0;
 };
 
 double median(std::vector<double> values)
@@ -170,9 +268,8 @@ int main(int argc, char** argv)
     }
     if (path.empty() || !(seconds > 0) || runs < 1)
         return usage();
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        std::puts("skipped: no X display for the editor");
+    if (!HostParent().available()) {
+        std::puts("skipped: no display for the editor");
         return 77;
     }
     timeInfo.sampleRate = sampleRate;
@@ -181,7 +278,7 @@ int main(int argc, char** argv)
 
     try {
         PluginLibrary library(path);
-        Rig rig(library, display);
+        Rig rig(library);
         std::printf("%d-frame blocks at %.0f Hz, every %.3f ms; %.1f s per run; block times in us\n", blockSize,
                     sampleRate, 1000.0 * blockSize / sampleRate, seconds);
         std::printf("%-8s %4s %9s %9s %9s %9s   %s\n", "editor", "run", "p50", "p99", "p99.9", "worst",
@@ -212,9 +309,7 @@ int main(int argc, char** argv)
         std::printf("\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "editor_realtime_bench: %s\n", e.what());
-        XCloseDisplay(display);
         return 2;
     }
-    XCloseDisplay(display);
     return 0;
 }
