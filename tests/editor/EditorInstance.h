@@ -63,9 +63,10 @@ struct HostRecord {
     }
 };
 
-inline HostRecord*& currentHostRecord()
+// Instances on several threads at once share it: the last one's record.
+inline std::atomic<HostRecord*>& currentHostRecord()
 {
-    static HostRecord* record = nullptr;
+    static std::atomic<HostRecord*> record{nullptr};
     return record;
 }
 

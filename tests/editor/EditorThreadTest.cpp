@@ -120,3 +120,32 @@ TEST(EditorThreads, DragsAndFramesWhileAudioAndAutomationRun)
     EXPECT_EQ(instance.gui->draws.load(), before + 1);
     editor.close();
 }
+
+TEST(EditorThreads, EditorsOnTwoThreadsLeaveTheHostsErrorHandlerInPlace)
+{
+    if (!X11Parent().available())
+        GTEST_SKIP() << "no X display";
+    // Each editor traps the X errors of its own connection around its
+    // requests, with a process-wide handler that both install and remove.
+    X11Parent::installTestErrorHandler();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([t] {
+            X11Parent parent;
+            HostRecord host;
+            EditorInstance instance(host);
+            MusicPluginGuiVstAdaptor& editor = *instance.editor;
+            for (int round = 0; round < 5; ++round) {
+                if (!editor.open(parent.handle()))
+                    return;
+                for (int i = 0; i < 40; ++i) {
+                    instance.effect->setParameter(1 + t, 0.02f * static_cast<float>(i));
+                    editor.idle();
+                }
+                editor.close();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_TRUE(X11Parent::restoreErrorHandler());
+}

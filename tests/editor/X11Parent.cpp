@@ -56,3 +56,24 @@ void X11Parent::sendMouse(uintptr_t window, X11Mouse kind, int x, int y) const
     if (parts->display)
         sendX11Mouse(parts->display, static_cast<unsigned long>(window), kind, x, y);
 }
+
+namespace {
+
+XErrorHandler handlerBeforeTest = nullptr;
+
+int testErrorHandler(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+void X11Parent::installTestErrorHandler()
+{
+    handlerBeforeTest = XSetErrorHandler(testErrorHandler);
+}
+
+bool X11Parent::restoreErrorHandler()
+{
+    return XSetErrorHandler(handlerBeforeTest) == testErrorHandler;
+}

@@ -23,6 +23,12 @@ public:
     // given window (the editor's), on this connection.
     void sendMouse(uintptr_t window, X11Mouse kind, int x, int y) const;
 
+    // Puts an X error handler of the test's own in place of the process's.
+    static void installTestErrorHandler();
+    // Puts the process's handler back; true when the test's was still the
+    // one in place.
+    static bool restoreErrorHandler();
+
 private:
     struct Parts;
     std::unique_ptr<Parts> parts;
