@@ -481,6 +481,10 @@ void printParameterTable(std::ostream& out, const std::vector<ParameterRow>& row
             text.pop_back();
         out << text << '\n';
     }
+    out << "\nGains are shown in dB and stored as factors (in brackets); --set takes dB, or a factor as 2x.\n"
+           "Loudness compensation (useGainCompensation, on by default) keeps each band's average level over\n"
+           "20 Hz to 20 kHz, so a band's gain at its centre is less than its gain set (+12 dB gives +7.1 dB\n"
+           "at Q 1). Set it off for the gain as set.\n";
 }
 
 void printParameterJson(std::ostream& out, const Borvane& plugin, const std::vector<ParameterRow>& rows)

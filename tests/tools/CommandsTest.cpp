@@ -281,7 +281,9 @@ TEST_F(CommandsTest, ParamsListsEveryParameterAsTableAndJson)
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);)
         rows.push_back(line);
-    ASSERT_EQ(rows.size(), 32u);
+    ASSERT_EQ(rows.size(), 37u);
+    EXPECT_EQ(rows[32], "");
+    EXPECT_NE(rows[34].find("Loudness compensation (useGainCompensation, on by default)"), std::string::npos);
     EXPECT_NE(rows[2].find("A:centerFreq"), std::string::npos);
     EXPECT_NE(rows[2].find("20 to 20k"), std::string::npos) << rows[2];
     EXPECT_NE(rows[2].find("1.5k (1500)"), std::string::npos) << rows[2];
