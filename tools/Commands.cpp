@@ -497,7 +497,8 @@ void printParameterJson(std::ostream& out, const Borvane& plugin, const std::vec
         out << "    {\"index\": " << formatInteger(row.index) << ", \"id\": " << jsonString(row.id)
             << ", \"name\": " << jsonString(row.name) << ", \"kind\": " << jsonString(row.kind);
         if (row.kind == "real") {
-            out << ", \"min\": " << jsonNumber(row.min) << ", \"max\": " << jsonNumber(row.max);
+            out << ", \"min\": " << jsonNumber(row.min) << ", \"max\": " << jsonNumber(row.max)
+                << ", \"displayRange\": " << jsonString(row.range);
         } else {
             out << ", \"choices\": [";
             for (std::size_t c = 0; c < row.choices.size(); ++c)

@@ -298,7 +298,7 @@ TEST_F(CommandsTest, ParamsListsEveryParameterAsTableAndJson)
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_TRUE(JsonChecker(json.out).valid()) << json.out;
     EXPECT_NE(json.out.find("\"id\": \"masterGain\", \"name\": \"Master gain\", \"kind\": \"real\", \"min\": 0, "
-                            "\"max\": 4, \"default\": \"1\", \"defaultDisplay\": \"0.0\", \"value\": \"0.0001\", \"display\": \"-80.0\""),
+                            "\"max\": 4, \"displayRange\": \"-oo to 12.0 (factors 0x to 4x)\", \"default\": \"1\", \"defaultDisplay\": \"0.0\", \"value\": \"0.0001\", \"display\": \"-80.0\""),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"max\": 20000"), std::string::npos);
