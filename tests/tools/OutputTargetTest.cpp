@@ -7,6 +7,9 @@
 #include "tools/ToolError.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -137,4 +140,20 @@ TEST_F(OutputTargetTest, LargeWavBecomesRf64AndOtherClassicTypesAreRefused)
         }
         EXPECT_EQ(entries(), before) << name;
     }
+}
+
+TEST_F(OutputTargetTest, AudioIsNotWrittenToATerminal)
+{
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
+        GTEST_SKIP() << "no pseudo-terminal here";
+    const std::string name = ::ptsname(terminal);
+    EXPECT_EQ(run("borvane5 render in.wav - 2>err.txt >" + name), 2);
+    EXPECT_EQ(run("borvane5 render in.wav " + name + " 2>>err.txt"), 2);
+    EXPECT_EQ(readText(path("err.txt")),
+              "borvane5: render: will not write audio to the terminal 'standard output'; redirect it to a file or a "
+              "program (see 'borvane5 help render')\n"
+              "borvane5: render: will not write audio to the terminal '" + name +
+                  "'; redirect it to a file or a program (see 'borvane5 help render')\n");
+    ::close(terminal);
 }
