@@ -274,6 +274,8 @@ SoundFile::~SoundFile()
 SoundFile SoundFile::openForReading(const std::filesystem::path& path)
 {
     if (path == "-") {
+        if (::isatty(STDIN_FILENO))
+            throw UsageError("will not read audio from the terminal; pipe it in or name a file");
         SF_INFO info{};
         SNDFILE* file = sf_open_fd(STDIN_FILENO, SFM_READ, &info, SF_FALSE);
         if (!file)

@@ -140,9 +140,20 @@ TEST_F(OutputTargetTest, LargeWavBecomesRf64AndOtherClassicTypesAreRefused)
         }
         EXPECT_EQ(entries(), before) << name;
     }
+
+    // A length not known in advance (a saved stream) is counted as it goes.
+    ASSERT_EQ(run("borvane5 render in.wav - | cat > streamed.wav"), 0);
+    options.input = path("streamed.wav");
+    options.output = path("big.aiff");
+    const std::vector<std::string> withStream = entries();
+    EXPECT_THROW(render(), ToolError);
+    EXPECT_EQ(entries(), withStream);
+    options.output = path("big.wav");
+    EXPECT_EQ(render(), SF_FORMAT_RF64);
+    EXPECT_EQ(readSound(path("big.wav")).samples.size(), reference.size());
 }
 
-TEST_F(OutputTargetTest, AudioIsNotWrittenToATerminal)
+TEST_F(OutputTargetTest, AudioIsNotWrittenToOrReadFromATerminal)
 {
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
@@ -150,10 +161,14 @@ TEST_F(OutputTargetTest, AudioIsNotWrittenToATerminal)
     const std::string name = ::ptsname(terminal);
     EXPECT_EQ(run("borvane5 render in.wav - 2>err.txt >" + name), 2);
     EXPECT_EQ(run("borvane5 render in.wav " + name + " 2>>err.txt"), 2);
+    EXPECT_EQ(run("borvane5 render - out.wav 2>>err.txt <" + name), 2);
     EXPECT_EQ(readText(path("err.txt")),
               "borvane5: render: will not write audio to the terminal 'standard output'; redirect it to a file or a "
               "program (see 'borvane5 help render')\n"
               "borvane5: render: will not write audio to the terminal '" + name +
-                  "'; redirect it to a file or a program (see 'borvane5 help render')\n");
+                  "'; redirect it to a file or a program (see 'borvane5 help render')\n"
+                  "borvane5: render: will not read audio from the terminal; pipe it in or name a file (see "
+                  "'borvane5 help render')\n");
+    EXPECT_FALSE(std::filesystem::exists(path("out.wav")));
     ::close(terminal);
 }
