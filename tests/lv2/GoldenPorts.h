@@ -2,6 +2,8 @@
 // units, and how a VST 2 host sets the same values.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ struct PortSetting {
 // Every band at work with its design; then the changes made mid-stream.
 extern const std::vector<PortSetting> goldenSettings;
 extern const std::vector<PortSetting> goldenChanges;
+
+// The golden scenario's input: noise from the seed, at most half full scale.
+void goldenNoise(uint32_t seed, float* left, float* right, size_t frames);
 
 // The port symbol of a parameter id.
 std::string symbolOf(std::string id);

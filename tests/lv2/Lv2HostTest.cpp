@@ -33,12 +33,7 @@ Node uri(const char* text) { return Node(lilv_new_uri(Lv2World::get().world(), t
 struct Signal {
     explicit Signal(size_t frames, uint32_t seed = 1000) : left(frames), right(frames), outLeft(frames), outRight(frames)
     {
-        for (size_t i = 0; i < frames; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            left[i] = 0.5f * static_cast<float>(seed / 2147483648.0 - 1.0);
-            seed = seed * 1664525u + 1013904223u;
-            right[i] = 0.5f * static_cast<float>(seed / 2147483648.0 - 1.0);
-        }
+        goldenNoise(seed, left.data(), right.data(), frames);
     }
     std::vector<float> left, right, outLeft, outRight;
 };
