@@ -24,7 +24,9 @@ void BoolParam::readValueText(const std::string& text, TextDiagnostics* diagnost
     }
 }
 
-std::string BoolParam::getDisplayString() const { return getValueString(); }
+std::string BoolParam::getDisplayString() const { return displayOf(value); }
+
+std::string BoolParam::displayOf(bool v) const { return v ? "true" : "false"; }
 
 void BoolParam::resetToDefault() { setValue(defaultValue); }
 
@@ -48,11 +50,11 @@ OnOffParam::OnOffParam(ParameterList* list, const std::string& id, const std::st
 {
 }
 
-std::string OnOffParam::getDisplayString() const { return getValue() ? "on" : "off"; }
+std::string OnOffParam::displayOf(bool v) const { return v ? "on" : "off"; }
 
 YesNoParam::YesNoParam(ParameterList* list, const std::string& id, const std::string& name, bool defaultValue)
     : BoolParam(list, id, name, defaultValue)
 {
 }
 
-std::string YesNoParam::getDisplayString() const { return getValue() ? "yes" : "no"; }
+std::string YesNoParam::displayOf(bool v) const { return v ? "yes" : "no"; }

@@ -13,8 +13,11 @@ public:
     // Exactly "true" or "false"; any other text resets to the default.
     void setValueString(const std::string& text) override;
     void readValueText(const std::string& text, TextDiagnostics* diagnostics) override;
-    // "true" / "false"; the variants show their own words.
+    // displayOf the current value.
     std::string getDisplayString() const override;
+    // The text shown for either value, without changing the switch: "true" /
+    // "false"; the variants show their own words.
+    virtual std::string displayOf(bool value) const;
     void resetToDefault() override;
     double getNormalized() const override;
     void setNormalized(double normalized) override;
@@ -32,12 +35,12 @@ private:
 class OnOffParam : public BoolParam {
 public:
     OnOffParam(ParameterList* list, const std::string& id, const std::string& name, bool defaultValue);
-    std::string getDisplayString() const override;
+    std::string displayOf(bool value) const override;
 };
 
 // Shown as "yes" / "no".
 class YesNoParam : public BoolParam {
 public:
     YesNoParam(ParameterList* list, const std::string& id, const std::string& name, bool defaultValue);
-    std::string getDisplayString() const override;
+    std::string displayOf(bool value) const override;
 };

@@ -17,7 +17,8 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 apt-get update -q
 
-# ardour brings a real host's VST 2 scanner, run against the Linux library.
+# ardour brings a real host's VST 2 scanner, run against the Linux library;
+# qtractor its CLAP scanner (qtractor_plugin_scan).
 # LV2: the headers (and lv2_validate), lilv for the test host, lilv's tools
 # (lv2apply, lv2bench, lv2info) and sordi (sord_validate).
 apt-get install -y -q --no-install-recommends \
@@ -29,7 +30,7 @@ apt-get install -y -q --no-install-recommends \
   wine wine32:i386 wine64 \
   xvfb xauth x11-utils locales \
   lv2-dev liblilv-dev lilv-utils sordi \
-  ardour
+  ardour qtractor
 
 # A decimal-comma locale for the tests that prove our texts ignore it.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

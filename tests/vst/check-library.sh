@@ -8,8 +8,8 @@ objdump=${2:-objdump}
 expected=$(echo "${3:-VSTPluginMain main}" | tr ' ' '\n' | sort | tr '\n' ' ')
 [ -f "$library" ] || { echo "$library is missing"; exit 1; }
 status=0
-case $library in
-  *.dll|*-win/*.vst3)
+case $("$objdump" -f "$library") in
+  *"file format pei"*)
     dump=$("$objdump" -p "$library") || exit 1
     exports=$(echo "$dump" | sed -n '/Ordinal\/Name Pointer/,/^$/p' | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
     for dll in $(echo "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
@@ -20,7 +20,7 @@ case $library in
     done
     ;;
   *)
-    exports=$(nm -D --defined-only "$library" | awk '$2 ~ /^[TtWw]$/ {print $3}' | sort | tr '\n' ' ')
+    exports=$(nm -D --defined-only "$library" | awk '$2 ~ /^[TtWwDdBbRr]$/ && $3 !~ /^(__bss_start|_edata|_end)$/ {print $3}' | sort | tr '\n' ' ')
     ;;
 esac
 if [ "$exports" != "$expected" ]; then

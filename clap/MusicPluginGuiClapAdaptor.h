@@ -1,0 +1,60 @@
+// Lets a host-independent MusicPluginGui serve as a CLAP plug-in's editor:
+// the gui extension embeds platform/'s editor window in the host's window
+// (X11 or Win32), and the timer-support and posix-fd-support extensions serve
+// it from the host's main loop: a timer draws the frames asked for, the X
+// connection's descriptor brings its events. The GUI's edits go to the host
+// as gestures and values through the effect adaptor's output events.
+//
+// Every function is the host's main thread's; a call from another thread or
+// before the plug-in's init is refused.
+#pragma once
+
+#include "clap/ClapAbi.h"
+#include "platform/EditSink.h"
+#include "platform/EditorSession.h"
+
+#include <memory>
+
+class MusicPluginClapAdaptor;
+class MusicPluginGui;
+
+class MusicPluginGuiClapAdaptor : private EditSink {
+public:
+    // The GUI works on the effect's plug-in, under the effect's lock.
+    MusicPluginGuiClapAdaptor(MusicPluginClapAdaptor& effect, std::unique_ptr<MusicPluginGui> gui);
+    // Closes the window; takes no lock and calls neither the GUI nor the host.
+    ~MusicPluginGuiClapAdaptor();
+    MusicPluginGuiClapAdaptor(const MusicPluginGuiClapAdaptor&) = delete;
+    MusicPluginGuiClapAdaptor& operator=(const MusicPluginGuiClapAdaptor&) = delete;
+
+    // The plug-in's init: the host's extensions may be looked up now.
+    void hostReady();
+    // clap.gui, clap.timer-support and (X11) clap.posix-fd-support; null
+    // for any other id.
+    const void* getExtension(const char* id) const;
+
+    struct Calls;
+
+private:
+    bool isApiSupported(const char* api, bool isFloating) const;
+    bool create(const char* api, bool isFloating);
+    void destroy();
+    bool setParent(const clap_window& window);
+    void onTimer(clap_id id);
+    void onFd(int fd);
+    void unregister();
+
+    void beginEdit(int32_t parameterIndex) override;
+    void performEdit(int32_t parameterIndex, float normalizedValue) override;
+    void endEdit(int32_t parameterIndex) override;
+
+    MusicPluginClapAdaptor& effect;
+    std::unique_ptr<MusicPluginGui> gui;
+    EditorSession session;
+    const clap_host_gui* hostGui = nullptr;
+    const clap_host_timer_support* hostTimers = nullptr;
+    const clap_host_posix_fd_support* hostFds = nullptr;
+    bool created = false;
+    clap_id timer = CLAP_INVALID_ID;
+    int fd = -1;
+};
