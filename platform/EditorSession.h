@@ -7,6 +7,9 @@
 //   session.idle();                          // from the host's idle or timer
 //   session.close();
 //
+// A host with a run loop (VST 3, CLAP on X11) watches connectionFd and calls
+// handlePendingEvents when it is readable, and drawIfRequested from its timer.
+//
 // Per frame the session holds the lock only while the GUI copies its snapshot
 // (takeSnapshot); drawing and showing run without it. Mouse input runs the
 // GUI under the lock, then hands the edits the GUI reported to the sink
