@@ -366,7 +366,7 @@ void reportClipping(std::ostream& err, const Borvane& plugin, const RenderStats&
 
 // The equaliser's designs stop short of the Nyquist frequency; a centre
 // above what they take at this rate is designed at their limit.
-void reportDesignedCentres(std::ostream& err, const Borvane& plugin)
+void reportDesignedCentres(std::ostream& err, const Borvane& plugin, const char* command)
 {
     for (int i = 0; i < Borvane::numSections; ++i) {
         const PeakingSection& band = plugin.getSection(i);
@@ -374,7 +374,7 @@ void reportDesignedCentres(std::ostream& err, const Borvane& plugin)
         const double designed = band.getDesignedCenter();
         if (band.bypass.getValue() || !(std::fabs(designed - asked) > 1e-6 * asked))
             continue;
-        err << "borvane5: render: warning: band " << static_cast<char>('A' + i) << ": the centre "
+        err << "borvane5: " << command << ": warning: band " << static_cast<char>('A' + i) << ": the centre "
             << formatGeneral(asked, 6) << " Hz lies beyond what the " << band.type.getDisplayString()
             << " design takes at " << formatGeneral(band.getSampleRate(), 7) << " Hz; it is designed at "
             << formatGeneral(designed, 6) << " Hz\n";
@@ -408,7 +408,7 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     applySettings(session, line, err);
     const RenderStats stats = renderFile(*session.plugin, options);
     saveIfAsked(session, line);
-    reportDesignedCentres(err, *session.plugin);
+    reportDesignedCentres(err, *session.plugin, "render");
     if (!line.has("quiet"))
         reportClipping(err, *session.plugin, stats, options.output);
     // Audio on standard output leaves the figures to standard error.
@@ -556,8 +556,8 @@ void applyRate(Session& session, const CommandLine& line)
 }
 
 // picture and plot: the settings, at --rate, into one output file.
-int runSettingsToFile(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                      std::vector<OptionDefinition> options, const char* help, const char* missing,
+int runSettingsToFile(const char* command, const std::vector<std::string>& args, std::ostream& out,
+                      std::ostream& err, std::vector<OptionDefinition> options, const char* help, const char* missing,
                       const std::function<void(const CommandLine&, Borvane&, const std::filesystem::path&)>& write)
 {
     options.push_back({"rate", 0, true, false});
@@ -575,12 +575,13 @@ int runSettingsToFile(const std::vector<std::string>& args, std::ostream& out, s
     applySettings(session, line, err);
     write(line, *session.plugin, output);
     saveIfAsked(session, line);
+    reportDesignedCentres(err, *session.plugin, command);
     return 0;
 }
 
 int runPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    return runSettingsToFile(args, out, err, {}, pictureHelp, "the output file (borvane5 picture OUT.png)",
+    return runSettingsToFile("picture", args, out, err, {}, pictureHelp, "the output file (borvane5 picture OUT.png)",
                              [](const CommandLine&, Borvane& plugin, const std::filesystem::path& output) {
                                  drawPicture(plugin, output);
                              });
@@ -588,7 +589,7 @@ int runPicture(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    return runSettingsToFile(args, out, err, {{"csv", 0, false, false}}, plotHelp,
+    return runSettingsToFile("plot", args, out, err, {{"csv", 0, false, false}}, plotHelp,
                              "the output file (borvane5 plot OUT.svg)",
                              [](const CommandLine& line, Borvane& plugin, const std::filesystem::path& output) {
                                  const ResponseTable table = computeResponse(plugin);

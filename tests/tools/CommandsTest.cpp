@@ -470,6 +470,9 @@ TEST_F(CommandsTest, CentresBeyondTheDesignsAreNamed)
                      "takes at 8000 Hz; it is designed at 3960 Hz\n"
                      "borvane5: render: warning: band D: the centre 5000 Hz lies beyond what the orfanidis design "
                      "takes at 8000 Hz; it is designed at 3920 Hz\n");
+    const Result plot = runExecutable("plot eq.svg --rate 8000 --set A:centerFreq=20k");
+    EXPECT_EQ(plot.err, "borvane5: plot: warning: band A: the centre 20000 Hz lies beyond what the kestroB design "
+                        "takes at 8000 Hz; it is designed at 3960 Hz\n");
 }
 
 TEST_F(CommandsTest, PlotDrawsLabelledAxesAndWritesTheNumbers)
