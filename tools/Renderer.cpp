@@ -76,11 +76,16 @@ public:
     bool isStream() const { return !atomic && !seekable; }
     bool isStandardOutput() const { return descriptor == STDOUT_FILENO; }
 
-    SoundFile open(const std::filesystem::path& path, int format, int channels, int sampleRate, bool lengthKnown)
+    // With the metadata of source, as far as the output holds it.
+    SoundFile open(const std::filesystem::path& path, int format, int channels, int sampleRate, bool lengthKnown,
+                   const SoundFile& source)
     {
-        if (atomic)
-            return SoundFile::create(atomic->getTemporaryPath(), path, format, channels, sampleRate, lengthKnown);
-        return SoundFile::createOnDescriptor(descriptor, seekable, displayName, format, channels, sampleRate);
+        SoundFile file = atomic ? SoundFile::create(atomic->getTemporaryPath(), path, format, channels, sampleRate,
+                                                    lengthKnown)
+                                : SoundFile::createOnDescriptor(descriptor, seekable, displayName, format, channels,
+                                                                sampleRate, &source);
+        file.copyMetadataFrom(source);
+        return file;
     }
 
     void commit()
@@ -221,8 +226,8 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
     const bool countBytes = hasClassicSizeLimit(format & SF_FORMAT_TYPEMASK) && !target.isStream();
     stats.outputFormat = format;
 
-    SoundFile output = target.open(options.output, format, channels, stats.sampleRate, inputFrames.has_value());
-    output.copyMetadataFrom(input);
+    SoundFile output =
+        target.open(options.output, format, channels, stats.sampleRate, inputFrames.has_value(), input);
 
     // Instances: the given one for the first pair, copies for the others.
     std::vector<std::unique_ptr<MusicPlugin>> extraInstances;

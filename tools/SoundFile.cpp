@@ -178,7 +178,41 @@ int wavFormatTag(int sub)
 
 // The header of a WAV stream whose length is not known while it is written:
 // RIFF and data sizes 0xFFFFFFFF, as streaming tools write them.
-std::vector<uint8_t> streamingWavHeader(int sub, int channels, int sampleRate)
+// The texts libsndfile reads and the LIST INFO chunk ids WAV files hold them in.
+struct InfoText
+{
+    int type;
+    const char* id;
+};
+const InfoText infoTexts[] = {{SF_STR_TITLE, "INAM"},   {SF_STR_COPYRIGHT, "ICOP"}, {SF_STR_SOFTWARE, "ISFT"},
+                              {SF_STR_ARTIST, "IART"},  {SF_STR_COMMENT, "ICMT"},   {SF_STR_DATE, "ICRD"},
+                              {SF_STR_ALBUM, "IPRD"},   {SF_STR_TRACKNUMBER, "ITRK"}, {SF_STR_GENRE, "IGNR"}};
+
+// A LIST INFO chunk of the file's texts; empty when it has none.
+std::vector<uint8_t> infoChunk(SNDFILE* source)
+{
+    std::vector<uint8_t> entries;
+    for (const InfoText& t : infoTexts) {
+        const char* text = source ? sf_get_string(source, t.type) : nullptr;
+        if (!text || !*text)
+            continue;
+        const std::size_t length = std::strlen(text) + 1;  // with its zero byte
+        entries.insert(entries.end(), t.id, t.id + 4);
+        putLittle(entries, static_cast<uint32_t>(length), 4);
+        entries.insert(entries.end(), text, text + length);
+        if (length % 2)
+            entries.push_back(0);
+    }
+    if (entries.empty())
+        return entries;
+    std::vector<uint8_t> chunk = {'L', 'I', 'S', 'T'};
+    putLittle(chunk, static_cast<uint32_t>(entries.size() + 4), 4);
+    chunk.insert(chunk.end(), {'I', 'N', 'F', 'O'});
+    chunk.insert(chunk.end(), entries.begin(), entries.end());
+    return chunk;
+}
+
+std::vector<uint8_t> streamingWavHeader(int sub, int channels, int sampleRate, SNDFILE* metadataSource)
 {
     const uint32_t bytes = static_cast<uint32_t>(bytesPerSample(sub));
     std::vector<uint8_t> h;
@@ -194,6 +228,8 @@ std::vector<uint8_t> streamingWavHeader(int sub, int channels, int sampleRate)
     putLittle(h, static_cast<uint32_t>(sampleRate) * static_cast<uint32_t>(channels) * bytes, 4);
     putLittle(h, static_cast<uint32_t>(channels) * bytes, 2);
     putLittle(h, bytes * 8, 2);
+    const std::vector<uint8_t> info = infoChunk(metadataSource);
+    h.insert(h.end(), info.begin(), info.end());
     tag("data");
     putLittle(h, 0xFFFFFFFFu, 4);
     return h;
@@ -323,7 +359,7 @@ SoundFile SoundFile::create(const std::filesystem::path& writePath, const std::f
 }
 
 SoundFile SoundFile::createOnDescriptor(int fd, bool seekable, const std::string& displayName, int format,
-                                        int channels, int sampleRate)
+                                        int channels, int sampleRate, const SoundFile* metadataSource)
 {
     const int major = format & SF_FORMAT_TYPEMASK;
     const int sub = format & SF_FORMAT_SUBMASK;
@@ -335,7 +371,8 @@ SoundFile SoundFile::createOnDescriptor(int fd, bool seekable, const std::string
         if (wavFormatTag(sub) == 0)
             throw UsageError(describeFormat(format) + " cannot be streamed to " + quote(displayName) +
                              "; choose pcm8 to pcm32, float, double, ulaw or alaw");
-        const std::vector<uint8_t> header = streamingWavHeader(sub, channels, sampleRate);
+        const std::vector<uint8_t> header =
+            streamingWavHeader(sub, channels, sampleRate, metadataSource ? metadataSource->file : nullptr);
         writeAll(fd, header.data(), header.size(), displayName);
         // The samples follow as libsndfile writes them without a header.
         info.format = SF_FORMAT_RAW | sub | SF_ENDIAN_LITTLE;

@@ -29,9 +29,11 @@ public:
     // Writes to an open descriptor that is no regular file, which stays
     // open. A seekable one (a character device) is written as a file; a pipe
     // gets a stream: WAV with its length fields marked unknown, or a format
-    // that libsndfile streams (canStream). Throws UsageError for others.
+    // that libsndfile streams (canStream). Throws UsageError for others. A
+    // WAV stream carries the texts of metadataSource in its header, since
+    // nothing can be added once the samples flow.
     static SoundFile createOnDescriptor(int fd, bool seekable, const std::string& displayName, int format,
-                                        int channels, int sampleRate);
+                                        int channels, int sampleRate, const SoundFile* metadataSource = nullptr);
 
     SoundFile(SoundFile&& other) noexcept;
     SoundFile& operator=(SoundFile&& other) noexcept;

@@ -172,3 +172,29 @@ TEST_F(OutputTargetTest, AudioIsNotWrittenToOrReadFromATerminal)
     EXPECT_FALSE(std::filesystem::exists(path("out.wav")));
     ::close(terminal);
 }
+
+TEST_F(OutputTargetTest, StreamsCarryTheTexts)
+{
+    SF_INFO info{};
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.channels = 2;
+    info.samplerate = 44100;
+    SNDFILE* f = sf_open(path("tagged.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    sf_set_string(f, SF_STR_TITLE, "Take 3");
+    sf_set_string(f, SF_STR_ARTIST, "The Band");
+    const std::vector<float> samples = noise(2000);
+    sf_writef_float(f, samples.data(), 1000);
+    sf_close(f);
+
+    ASSERT_EQ(run("borvane5 render tagged.wav - | borvane5 render - tagged.flac"), 0);
+    SF_INFO outInfo{};
+    SNDFILE* out = sf_open(path("tagged.flac").c_str(), SFM_READ, &outInfo);
+    ASSERT_NE(out, nullptr);
+    const char* title = sf_get_string(out, SF_STR_TITLE);
+    const char* artist = sf_get_string(out, SF_STR_ARTIST);
+    EXPECT_STREQ(title ? title : "", "Take 3");
+    EXPECT_STREQ(artist ? artist : "", "The Band");
+    EXPECT_EQ(outInfo.frames, 1000);
+    sf_close(out);
+}
