@@ -175,17 +175,7 @@ TEST_F(OutputTargetTest, AudioIsNotWrittenToOrReadFromATerminal)
 
 TEST_F(OutputTargetTest, StreamsCarryTheTexts)
 {
-    SF_INFO info{};
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    info.channels = 2;
-    info.samplerate = 44100;
-    SNDFILE* f = sf_open(path("tagged.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr);
-    sf_set_string(f, SF_STR_TITLE, "Take 3");
-    sf_set_string(f, SF_STR_ARTIST, "The Band");
-    const std::vector<float> samples = noise(2000);
-    sf_writef_float(f, samples.data(), 1000);
-    sf_close(f);
+    writeTaggedSound(path("tagged.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
 
     ASSERT_EQ(run("borvane5 render tagged.wav - | borvane5 render - tagged.flac"), 0);
     SF_INFO outInfo{};
@@ -195,6 +185,6 @@ TEST_F(OutputTargetTest, StreamsCarryTheTexts)
     const char* artist = sf_get_string(out, SF_STR_ARTIST);
     EXPECT_STREQ(title ? title : "", "Take 3");
     EXPECT_STREQ(artist ? artist : "", "The Band");
-    EXPECT_EQ(outInfo.frames, 1000);
+    EXPECT_EQ(outInfo.frames, 2000);
     sf_close(out);
 }

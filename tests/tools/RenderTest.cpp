@@ -328,23 +328,11 @@ TEST_F(RenderTest, EveryChannelGoesThroughTheSameSettings)
 
 TEST_F(RenderTest, MetadataIsCarriedWhereTheTypeHoldsIt)
 {
-    SF_INFO info{};
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    info.channels = 2;
-    info.samplerate = 44100;
-    SNDFILE* f = sf_open(path("tagged.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr);
-    sf_set_string(f, SF_STR_TITLE, "Take 3");
-    sf_set_string(f, SF_STR_ARTIST, "The Band");
-    sf_set_string(f, SF_STR_COMMENT, "rough mix");
     SF_BROADCAST_INFO bext{};
     std::strcpy(bext.description, "Session A");
     std::strcpy(bext.originator, "Desk 2");
     bext.time_reference_low = 123456;
-    ASSERT_EQ(sf_command(f, SFC_SET_BROADCAST_INFO, &bext, sizeof bext), SF_TRUE);
-    const std::vector<float> samples = noise(4000);
-    sf_writef_float(f, samples.data(), 2000);
-    sf_close(f);
+    writeTaggedSound(path("tagged.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, &bext);
 
     for (const char* name : {"out.wav", "out.flac", "out.aiff", "out.ogg", "out.caf"}) {
         render("tagged.wav", name);

@@ -60,6 +60,29 @@ inline void writeSound(const std::filesystem::path& path, int format, int channe
     sf_close(f);
 }
 
+// 2000 stereo frames with a title, an artist and a comment, and broadcast
+// data where given, for the tests of metadata carried over.
+inline void writeTaggedSound(const std::filesystem::path& path, int format, const SF_BROADCAST_INFO* bext = nullptr)
+{
+    SF_INFO info{};
+    info.format = format;
+    info.channels = 2;
+    info.samplerate = 44100;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    sf_set_string(f, SF_STR_TITLE, "Take 3");
+    sf_set_string(f, SF_STR_ARTIST, "The Band");
+    sf_set_string(f, SF_STR_COMMENT, "rough mix");
+    if (bext) {
+        EXPECT_EQ(sf_command(f, SFC_SET_BROADCAST_INFO, const_cast<SF_BROADCAST_INFO*>(bext), sizeof *bext), SF_TRUE);
+    }
+    std::vector<float> samples(4000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.25f * static_cast<float>(i % 7) / 7.0f;
+    sf_writef_float(f, samples.data(), 2000);
+    sf_close(f);
+}
+
 inline Sound readSound(const std::filesystem::path& path)
 {
     Sound s;
