@@ -1,17 +1,22 @@
 #!/bin/sh
-# run-vst-scanner.sh LIBRARY: has a real host's VST 2 scanner (Ardour's)
-# index the plug-in and checks what it found. Exit 77 (skipped) when no
-# scanner is installed.
-library=$1
+# run-vst-scanner.sh [--vst3] PATH: has a real host's scanner (Ardour's)
+# index the plug-in and checks what it found: the VST 2 library, or with
+# --vst3 the VST 3 bundle. Exit 77 (skipped) when no scanner is installed.
+format=vst
+if [ "$1" = --vst3 ]; then
+  format=vst3
+  shift
+fi
+plugin=$1
 scanner=""
-for candidate in /usr/lib/ardour*/ardour-vst-scanner /usr/lib/*/ardour*/ardour-vst-scanner; do
+for candidate in /usr/lib/ardour*/ardour-$format-scanner /usr/lib/*/ardour*/ardour-$format-scanner; do
   if [ -x "$candidate" ]; then
     scanner=$candidate
     break
   fi
 done
 if [ -z "$scanner" ]; then
-  echo "skipped: ardour-vst-scanner is not installed (Debian package ardour)"
+  echo "skipped: ardour-$format-scanner is not installed (Debian package ardour)"
   exit 77
 fi
 
@@ -19,17 +24,26 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
-cp "$library" "$work/Borvane5.so"
+if [ $format = vst3 ]; then
+  cp -r "$plugin" "$work/Borvane5.vst3"
+  target="$work/Borvane5.vst3"
+  set -- 'name="Borvane5"' 'vendor="Kestro @ Veltrimonics"' 'category="Fx|EQ"' 'n_inputs="2"' 'n_outputs="2"' \
+    'n_aux_inputs="0"' 'n_midi_inputs="0"' 'uid="23E582C1B6324CF096788E264598437F"'
+else
+  cp "$plugin" "$work/Borvane5.so"
+  target="$work/Borvane5.so"
+  set -- 'name="Borvane5"' 'creator="Kestro @ Veltrimonics"' 'n_inputs="2"' 'n_outputs="2"' \
+    'id="1449866098"' 'is_instrument="0"' 'can_process_replace="1"' 'has_editor="1"'
+fi
 output=$(HOME="$work/home" LD_LIBRARY_PATH="$(dirname "$scanner")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-  "$scanner" -f -v "$work/Borvane5.so" 2>&1)
+  "$scanner" -f -v "$target" 2>&1)
 status=$?
 echo "$output"
 if [ $status -ne 0 ]; then
   echo "scanner failed with status $status"
   exit 1
 fi
-for expected in 'name="Borvane5"' 'creator="Kestro @ Veltrimonics"' 'n_inputs="2"' 'n_outputs="2"' \
-  'id="1449866098"' 'is_instrument="0"' 'can_process_replace="1"' 'has_editor="1"'; do
+for expected in "$@"; do
   case $output in
     *"$expected"*) ;;
     *) echo "missing from the scanner's report: $expected"; exit 1 ;;

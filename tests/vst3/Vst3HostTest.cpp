@@ -3,6 +3,9 @@
 // every sample and every state text.
 //
 //   vst3hosttest BUNDLE VST2LIBRARY [--editor]
+//   vst3hosttest --values BUNDLE ID=TEXT...   print ID=value for each text as
+//                                             the plug-in reads it, in a host's
+//                                             plain terms (normalizedParamToPlain)
 //
 // Plain C++ so that it also cross-compiles and runs the DLLs under Wine.
 #include "tests/reliability/AudioBuffers.h"
@@ -660,8 +663,44 @@ void hostMisuse()
 
 } // namespace
 
+// For scripts that drive other hosts: the plain values of typed texts.
+int printValues(int count, char** settings)
+{
+    Vst3Instance instance(*module, classId);
+    for (int i = 0; i < count; ++i) {
+        const std::string setting = settings[i];
+        const size_t equals = setting.find('=');
+        if (equals == std::string::npos) {
+            std::fprintf(stderr, "not ID=TEXT: %s\n", settings[i]);
+            return 2;
+        }
+        const ParamID id = static_cast<ParamID>(std::stoul(setting.substr(0, equals)));
+        std::u16string typed = u16(setting.substr(equals + 1));
+        ParamValue value = 0;
+        if (instance.controller->getParamValueByString(id, &typed[0], value) != kResultOk) {
+            std::fprintf(stderr, "parameter %u does not read \"%s\"\n", id, setting.c_str() + equals + 1);
+            return 1;
+        }
+        std::printf("%u=%.17g\n", id, instance.controller->normalizedParamToPlain(id, value));
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "--values") == 0) {
+        try {
+            Vst3Module loaded(argv[2]);
+            module = &loaded;
+            PClassInfo info{};
+            loaded.factory()->getClassInfo(0, &info);
+            std::memcpy(classId.bytes.data(), info.cid, 16);
+            return printValues(argc - 3, argv + 3);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     if (argc < 3 || argc > 4) {
         std::fprintf(stderr, "usage: vst3hosttest BUNDLE VST2LIBRARY [--editor]\n");
         return 2;
