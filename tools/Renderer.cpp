@@ -201,13 +201,12 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
     stats.sampleRate = input.getSampleRate();
     stats.channels = channels;
     OutputTarget target(options.output);
-    // A stream gets WAV unless a type is named, whatever its name says.
-    const bool toStream = target.isStream() || target.isStandardOutput();
-    const std::string type = !options.type.empty() ? options.type : options.output == "-" ? "wav" : "";
-    int format = chooseOutputFormat(input.getFormat(), toStream && type.empty() && !options.output.has_extension()
-                                                           ? std::filesystem::path("out.wav")
-                                                           : options.output,
-                                    options.format, channels, stats.sampleRate, type);
+    // Standard output, or a pipe without an extension, gets WAV unless a
+    // type is named.
+    std::string type = options.type;
+    if (type.empty() && (target.isStream() || target.isStandardOutput()) && !options.output.has_extension())
+        type = "wav";
+    int format = chooseOutputFormat(input.getFormat(), options.output, options.format, channels, stats.sampleRate, type);
 
     const std::optional<uint64_t> inputFrames = input.getFrames();
     const uint64_t tailFrames = static_cast<uint64_t>(std::llround(options.tailSeconds * stats.sampleRate));
@@ -217,7 +216,7 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
     const bool limited = hasClassicSizeLimit(major) && !target.isStream();
     if (limited && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX)) {
         // RF64 where the file may pass the limit; libsndfile turns an RF64
-        // file of unknown length that stays small into plain WAV.
+        // file of unknown length that stays small into WAV again.
         if (!inputFrames || (*inputFrames + tailFrames) * frameBytes > options.sizeLimit)
             format = SF_FORMAT_RF64 | (format & SF_FORMAT_SUBMASK);
     } else if (limited && inputFrames && (*inputFrames + tailFrames) * frameBytes > options.sizeLimit) {

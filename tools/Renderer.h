@@ -62,7 +62,8 @@ struct RenderStats
     double totalSeconds = 0;
     // Integer output only: samples beyond the format's range, clipped.
     uint64_t clippedSamples = 0;
-    // The largest magnitude of the output, 1.0 at full scale.
+    // Where samples clipped: the largest magnitude of the output, 1.0 at
+    // full scale.
     float peak = 0;
 };
 

@@ -476,13 +476,18 @@ std::size_t SoundFile::read(float* interleaved, std::size_t frames)
 void SoundFile::write(const float* interleaved, std::size_t frames)
 {
     const std::size_t count = frames * static_cast<std::size_t>(info.channels);
-    for (std::size_t i = 0; i < count; ++i)
-        peak = std::max(peak, std::fabs(interleaved[i]));
     sf_count_t n = 0;
     if (integerBits > 0) {
         if (integers.size() < count)
             integers.resize(count);
-        clippedSamples += toLeftJustifiedIntegers(interleaved, integers.data(), count, integerBits);
+        const std::size_t clipped = toLeftJustifiedIntegers(interleaved, integers.data(), count, integerBits);
+        // The loudest sample of the output lies in a block that clipped, if
+        // any did: only those are searched.
+        if (clipped > 0) {
+            clippedSamples += clipped;
+            for (std::size_t i = 0; i < count; ++i)
+                peak = std::max(peak, std::fabs(interleaved[i]));
+        }
         n = sf_writef_int(file, integers.data(), static_cast<sf_count_t>(frames));
     } else {
         n = sf_writef_float(file, interleaved, static_cast<sf_count_t>(frames));
@@ -693,17 +698,17 @@ std::size_t toLeftJustifiedIntegers(const float* samples, int32_t* out, std::siz
     // to the nearest integer, halves to even, as nearbyint does in the
     // default mode, without a library call per sample.
     constexpr double roundingShift = 6755399441055744.0;
+    // Branch-free, so that the loop stays vectorised.
     std::size_t clipped = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        double v = static_cast<double>(samples[i]) * scale;
-        v = (v + roundingShift) - roundingShift;
+        const double v = static_cast<double>(samples[i]) * scale;
+        // Values too large for the rounding trick are clipped anyway.
+        const double rounded = (v + roundingShift) - roundingShift;
         // Limited after rounding, so that only what no integer of the format
         // holds counts as clipped; a NaN becomes 0.
-        if (!(v >= low && v <= high)) {
-            clipped += v == v ? 1 : 0;
-            v = v > high ? high : v < low ? low : 0.0;
-        }
-        out[i] = static_cast<int32_t>(static_cast<int64_t>(v) * shift);
+        const double limited = rounded >= low ? (rounded <= high ? rounded : high) : (rounded < low ? low : 0.0);
+        clipped += static_cast<std::size_t>(rounded > high) + static_cast<std::size_t>(rounded < low);
+        out[i] = static_cast<int32_t>(static_cast<int64_t>(limited) * shift);
     }
     return clipped;
 }

@@ -66,7 +66,8 @@ public:
     void close();
 
     // Samples that lay beyond an integer format's range, and the largest
-    // magnitude written, for the clipping report.
+    // magnitude written (searched only where samples clipped, so 0 when
+    // none did), for the clipping report.
     uint64_t getClippedSamples() const { return clippedSamples; }
     float getPeak() const { return peak; }
 
