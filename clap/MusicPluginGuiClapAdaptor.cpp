@@ -5,6 +5,16 @@
 
 #include <cstring>
 
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace {
 
 #if defined(_WIN32)
@@ -156,7 +166,11 @@ MusicPluginGuiClapAdaptor::MusicPluginGuiClapAdaptor(MusicPluginClapAdaptor& eff
 {
 }
 
-MusicPluginGuiClapAdaptor::~MusicPluginGuiClapAdaptor() = default;
+// The host may destroy the plug-in with the editor still open.
+MusicPluginGuiClapAdaptor::~MusicPluginGuiClapAdaptor()
+{
+    unregister();
+}
 
 void MusicPluginGuiClapAdaptor::hostReady()
 {
@@ -191,10 +205,14 @@ bool MusicPluginGuiClapAdaptor::isApiSupported(const char* api, bool isFloating)
 
 bool MusicPluginGuiClapAdaptor::create(const char* api, bool isFloating)
 {
-    // Frames are drawn on the host's timer (X11 also reads its connection
-    // on the host's fd support): without them the editor would never move.
-    if (created || !isApiSupported(api, isFloating) || !hostGui || !hostTimers)
+    if (created || !isApiSupported(api, isFloating) || !hostGui)
         return false;
+#if !defined(_WIN32)
+    // X11 frames are drawn on the host's timer (and the connection read on
+    // its fd support): without it the editor would never move.
+    if (!hostTimers)
+        return false;
+#endif
     created = true;
     return true;
 }
@@ -208,8 +226,25 @@ void MusicPluginGuiClapAdaptor::destroy()
     created = false;
 }
 
+#if defined(_WIN32)
+// Windows hosts without timer support: a timer of the editor's own window,
+// whose messages the host's loop delivers anyway.
+void CALLBACK MusicPluginGuiClapAdaptor::windowTimer(HWND, UINT, UINT_PTR id, DWORD) noexcept
+{
+    try {
+        reinterpret_cast<MusicPluginGuiClapAdaptor*>(id)->session.idle();
+    } catch (...) {
+    }
+}
+#endif
+
 void MusicPluginGuiClapAdaptor::unregister()
 {
+#if defined(_WIN32)
+    if (timerWindow)
+        KillTimer(reinterpret_cast<HWND>(timerWindow), reinterpret_cast<UINT_PTR>(this));
+    timerWindow = 0;
+#endif
     if (timer != CLAP_INVALID_ID)
         hostTimers->unregister_timer(effect.getHost(), timer);
     timer = CLAP_INVALID_ID;
@@ -230,12 +265,22 @@ bool MusicPluginGuiClapAdaptor::setParent(const clap_window& window)
     unregister();
     if (!parent || !session.open(parent, windowClassName))
         return false;
-    if (!hostTimers->register_timer(effect.getHost(), framePeriodMs, &timer))
+    if (hostTimers && !hostTimers->register_timer(effect.getHost(), framePeriodMs, &timer))
         timer = CLAP_INVALID_ID;
+    bool served = timer != CLAP_INVALID_ID;
+#if defined(_WIN32)
+    if (!served) {
+        timerWindow = session.windowHandle();
+        served = SetTimer(reinterpret_cast<HWND>(timerWindow), reinterpret_cast<UINT_PTR>(this), framePeriodMs,
+                          windowTimer) != 0;
+        if (!served)
+            timerWindow = 0;
+    }
+#endif
     const int connection = session.connectionFd();
     if (hostFds && connection >= 0 && hostFds->register_fd(effect.getHost(), connection, CLAP_POSIX_FD_READ))
         fd = connection;
-    if (timer == CLAP_INVALID_ID) {
+    if (!served) {
         unregister();
         session.close();
         return false;

@@ -2,7 +2,8 @@
 // the gui extension embeds platform/'s editor window in the host's window
 // (X11 or Win32), and the timer-support and posix-fd-support extensions serve
 // it from the host's main loop: a timer draws the frames asked for, the X
-// connection's descriptor brings its events. The GUI's edits go to the host
+// connection's descriptor brings its events. A Windows host without timer
+// support gets a timer of the editor's own window instead. The GUI's edits go to the host
 // as gestures and values through the effect adaptor's output events.
 //
 // Every function is the host's main thread's; a call from another thread or
@@ -22,7 +23,8 @@ class MusicPluginGuiClapAdaptor : private EditSink {
 public:
     // The GUI works on the effect's plug-in, under the effect's lock.
     MusicPluginGuiClapAdaptor(MusicPluginClapAdaptor& effect, std::unique_ptr<MusicPluginGui> gui);
-    // Closes the window; takes no lock and calls neither the GUI nor the host.
+    // Unregisters from the host and closes the window; takes no lock and
+    // calls nothing of the GUI.
     ~MusicPluginGuiClapAdaptor();
     MusicPluginGuiClapAdaptor(const MusicPluginGuiClapAdaptor&) = delete;
     MusicPluginGuiClapAdaptor& operator=(const MusicPluginGuiClapAdaptor&) = delete;
@@ -43,6 +45,11 @@ private:
     void onTimer(clap_id id);
     void onFd(int fd);
     void unregister();
+#if defined(_WIN32)
+    static void __stdcall windowTimer(struct HWND__* window, unsigned message, uintptr_t id,
+                                      unsigned long time) noexcept;
+    uintptr_t timerWindow = 0;
+#endif
 
     void beginEdit(int32_t parameterIndex) override;
     void performEdit(int32_t parameterIndex, float normalizedValue) override;

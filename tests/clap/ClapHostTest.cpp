@@ -473,8 +473,11 @@ void eventsAtOffsets()
     // Events past the block apply after its last sample; events of other
     // kinds, spaces or ids, and values that are no numbers, change nothing.
     EventList odd;
-    clap_event_header foreign{sizeof(clap_event_param_value), 10, 7, CLAP_EVENT_PARAM_VALUE, 0};
-    odd.add(foreign);
+    clap_event_param_value foreign{};
+    foreign.header = {sizeof foreign, 10, 7, CLAP_EVENT_PARAM_VALUE, 0};
+    foreign.param_id = 1;
+    foreign.value = 100.0;
+    odd.add(foreign.header);
     clap_event_param_gesture gesture{{sizeof gesture, 5, 0, CLAP_EVENT_PARAM_GESTURE_BEGIN, 0}, 1};
     odd.add(gesture.header);
     odd.addParamValue(20, 31, 1.0);
@@ -728,6 +731,31 @@ void win32Editor()
             CHECK(GetWindow(parent, GW_CHILD) == nullptr);
             CHECK(host.timers.empty());
         }
+    }
+    // A host without timer support: the editor's own window timer draws.
+    TestHost timerless;
+    timerless.offerTimers = false;
+    {
+        ClapInstance p(factory, timerless);
+        const auto* gui = p.extension<clap_plugin_gui>(CLAP_EXT_GUI);
+        CHECK(gui && gui->create(p.plugin(), CLAP_WINDOW_API_WIN32, false));
+        clap_window window{};
+        window.api = CLAP_WINDOW_API_WIN32;
+        window.win32 = parent;
+        CHECK(gui && gui->set_parent(p.plugin(), &window));
+        for (int i = 0; i < 10; ++i) {
+            pump();
+            Sleep(10);
+        }
+        CHECK(GetWindow(parent, GW_CHILD) != nullptr);
+        if (gui)
+            gui->destroy(p.plugin());
+        // Its timer went with it.
+        for (int i = 0; i < 5; ++i) {
+            pump();
+            Sleep(10);
+        }
+        CHECK(GetWindow(parent, GW_CHILD) == nullptr);
     }
     DestroyWindow(parent);
 }

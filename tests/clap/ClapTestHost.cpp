@@ -204,7 +204,7 @@ const void* CLAP_ABI TestHost::getExtension(const clap_host* h, const char* id)
     if (name == CLAP_EXT_GUI)
         return &gui;
     if (name == CLAP_EXT_TIMER_SUPPORT)
-        return &timerSupport;
+        return self.offerTimers ? &timerSupport : nullptr;
     if (name == CLAP_EXT_POSIX_FD_SUPPORT)
         return &fdSupport;
     return nullptr;

@@ -104,6 +104,7 @@ public:
     // Answers of the host.
     bool offerExtensions = true;
     bool offerThreadCheck = true;
+    bool offerTimers = true;
     bool onMainThread = true;
     bool onAudioThread = true;
 
