@@ -1,8 +1,9 @@
 // Any bytes given as a preset file: the tool either loads them or refuses
 // them with its own error, and never crashes or leaves a parameter out of
-// its range.
+// its range. Read with diagnostics, the same bytes give the same settings.
 #include "equaliser/Borvane.h"
 #include "framework/RealParam.h"
+#include "framework/TextDiagnostics.h"
 #include "tools/PresetFile.h"
 #include "tools/ToolError.h"
 
@@ -10,13 +11,29 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+class CountedDiagnostics : public TextDiagnostics {
+public:
+    void report(const std::string& message) override
+    {
+        if (message.empty())
+            std::abort();
+        ++count;
+    }
+    int count = 0;
+};
+
+// The settings after loading, and whether the load was refused.
+std::string load(const std::string& bytes, TextDiagnostics* diagnostics)
 {
     Borvane plugin;
     int32_t current = 0;
+    std::string state;
     try {
-        loadPresetData(plugin, current, std::string(reinterpret_cast<const char*>(data), size), "fuzz");
+        loadPresetData(plugin, current, bytes, "fuzz", diagnostics);
     } catch (const ToolError&) {
+        state = "refused\n";
     }
     if (current < 0 || current >= static_cast<int32_t>(plugin.getPresets().size()))
         std::abort();
@@ -25,6 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto* real = dynamic_cast<const RealParam*>(list.get(i));
         if (real && !(real->getValue() >= real->getMin() && real->getValue() <= real->getMax()))
             std::abort();
+        state += list.get(i)->getValueString() + "\n";
     }
+    return state;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    CountedDiagnostics diagnostics;
+    if (load(bytes, nullptr) != load(bytes, &diagnostics))
+        std::abort();
     return 0;
 }
