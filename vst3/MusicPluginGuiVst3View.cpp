@@ -24,7 +24,10 @@ constexpr const char* platformType = kPlatformTypeHWND;
 // The timer's id is the session's address, so the procedure finds it.
 void CALLBACK frameTimer(HWND, UINT, UINT_PTR id, DWORD) noexcept
 {
-    reinterpret_cast<EditorSession*>(id)->idle();
+    try {
+        reinterpret_cast<EditorSession*>(id)->idle();
+    } catch (...) {
+    }
 }
 #else
 constexpr const char* platformType = kPlatformTypeX11EmbedWindowID;
@@ -211,11 +214,17 @@ tresult PLUGIN_API MusicPluginGuiVst3View::checkSizeConstraint(ViewRect* rect)
 #if !defined(_WIN32)
 void PLUGIN_API MusicPluginGuiVst3View::onFDIsSet(int)
 {
-    session.handlePendingEvents();
+    try {
+        session.handlePendingEvents();
+    } catch (...) {
+    }
 }
 
 void PLUGIN_API MusicPluginGuiVst3View::onTimer()
 {
-    session.idle();
+    try {
+        session.idle();
+    } catch (...) {
+    }
 }
 #endif

@@ -228,15 +228,19 @@ MusicPluginVst3Adaptor::StateRead MusicPluginVst3Adaptor::readStateText(IBStream
     return StateRead::text;
 }
 
-bool MusicPluginVst3Adaptor::parseBank(const std::string& text, std::vector<Preset>& bank)
+MusicPluginVst3Adaptor::StateRead MusicPluginVst3Adaptor::readState(IBStream* stream, std::vector<Preset>& bank)
 {
+    std::string text;
+    const StateRead read = readStateText(stream, text);
+    if (read != StateRead::text)
+        return read;
     bank.assign(1, Preset{"Default", {}});
     try {
         readBank(bank, text);
     } catch (const std::invalid_argument&) {
-        return false;
+        return StateRead::refused;
     }
-    return !bank.empty();
+    return bank.empty() ? StateRead::refused : StateRead::text;
 }
 
 tresult MusicPluginVst3Adaptor::componentSetState(IBStream* state) noexcept
@@ -246,13 +250,10 @@ tresult MusicPluginVst3Adaptor::componentSetState(IBStream* state) noexcept
     try {
         // Read and parse without the lock; only swapping the bank in and
         // loading its first program holds up audio.
-        std::string text;
-        const StateRead read = readStateText(state, text);
-        if (read == StateRead::empty)
-            return kResultOk;
         std::vector<Preset> bank;
-        if (read == StateRead::refused || !parseBank(text, bank))
-            return kResultFalse;
+        const StateRead read = readState(state, bank);
+        if (read != StateRead::text)
+            return read == StateRead::empty ? kResultOk : kResultFalse;
         const Preset current = bank.front();
         {
             MutexLock lock(mutex);
@@ -459,13 +460,10 @@ tresult PLUGIN_API MusicPluginVst3Adaptor::setComponentState(IBStream* state)
     if (!state)
         return kInvalidArgument;
     try {
-        std::string text;
-        const StateRead read = readStateText(state, text);
-        if (read == StateRead::empty)
-            return kResultOk;
         std::vector<Preset> bank;
-        if (read == StateRead::refused || !parseBank(text, bank))
-            return kResultFalse;
+        const StateRead read = readState(state, bank);
+        if (read != StateRead::text)
+            return read == StateRead::empty ? kResultOk : kResultFalse;
         applyToMirror(bank.front());
         return kResultOk;
     } catch (...) {

@@ -155,11 +155,12 @@ private:
 
     bool audioUsable(const vst3::ProcessData& data) const;
     void readHostTempo(const vst3::ProcessContext* context);
-    // The state stream: header, then text; nullopt-like false when the
-    // stream holds something that is not ours.
+    // Our part of a state stream: the header, then exactly the text it
+    // announces. An empty stream restores nothing; what is not ours, or a
+    // text the bank reader rejects, is refused.
     enum class StateRead { empty, text, refused };
     static StateRead readStateText(vst3::IBStream* stream, std::string& text);
-    static bool parseBank(const std::string& text, std::vector<Preset>& bank);
+    static StateRead readState(vst3::IBStream* stream, std::vector<Preset>& bank);
     void applyToMirror(const Preset& preset);
     const Param* mirrorParam(vst3::ParamID id) const;
     vst3::int32 stepCount(vst3::ParamID id) const;

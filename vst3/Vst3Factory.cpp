@@ -60,14 +60,25 @@ const Vst3ClassInfo* Vst3Factory::find(int32 index) const
     return index >= 0 && static_cast<size_t>(index) < classes.size() ? &classes[static_cast<size_t>(index)] : nullptr;
 }
 
+namespace {
+
+// The fields every form of class info shares.
+template <typename Info>
+void fillCommon(const Vst3ClassInfo& c, Info& info)
+{
+    std::copy(c.cid.bytes.begin(), c.cid.bytes.end(), info.cid);
+    info.cardinality = kManyInstances;
+    copyToChars(info.category, sizeof info.category, kAudioEffectClass);
+}
+
+} // namespace
+
 tresult PLUGIN_API Vst3Factory::getClassInfo(int32 index, PClassInfo* info)
 {
     const Vst3ClassInfo* c = find(index);
     if (!c || !info)
         return kInvalidArgument;
-    std::copy(c->cid.bytes.begin(), c->cid.bytes.end(), info->cid);
-    info->cardinality = kManyInstances;
-    copyToChars(info->category, sizeof info->category, kAudioEffectClass);
+    fillCommon(*c, *info);
     copyToChars(info->name, sizeof info->name, c->name);
     return kResultOk;
 }
@@ -77,9 +88,7 @@ tresult PLUGIN_API Vst3Factory::getClassInfo2(int32 index, PClassInfo2* info)
     const Vst3ClassInfo* c = find(index);
     if (!c || !info)
         return kInvalidArgument;
-    std::copy(c->cid.bytes.begin(), c->cid.bytes.end(), info->cid);
-    info->cardinality = kManyInstances;
-    copyToChars(info->category, sizeof info->category, kAudioEffectClass);
+    fillCommon(*c, *info);
     copyToChars(info->name, sizeof info->name, c->name);
     info->classFlags = 0;
     copyToChars(info->subCategories, sizeof info->subCategories, c->subCategories);
@@ -94,9 +103,7 @@ tresult PLUGIN_API Vst3Factory::getClassInfoUnicode(int32 index, PClassInfoW* in
     const Vst3ClassInfo* c = find(index);
     if (!c || !info)
         return kInvalidArgument;
-    std::copy(c->cid.bytes.begin(), c->cid.bytes.end(), info->cid);
-    info->cardinality = kManyInstances;
-    copyToChars(info->category, sizeof info->category, kAudioEffectClass);
+    fillCommon(*c, *info);
     copyToUtf16(info->name, 64, c->name);
     info->classFlags = 0;
     copyToChars(info->subCategories, sizeof info->subCategories, c->subCategories);
