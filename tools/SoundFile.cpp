@@ -129,6 +129,8 @@ std::string majorName(int major)
 
 std::string systemError() { return std::strerror(errno); }
 
+const char* const pipeHint = " (libsndfile cannot read every type from a pipe; name the file instead)";
+
 void writeAll(int fd, const uint8_t* data, std::size_t size, const std::string& displayName)
 {
     while (size > 0) {
@@ -293,10 +295,12 @@ SoundFile& SoundFile::operator=(SoundFile&& other) noexcept
         integerBits = other.integerBits;
         integers = std::move(other.integers);
         framesWritten = other.framesWritten;
+        framesRead = other.framesRead;
         clippedSamples = other.clippedSamples;
         peak = other.peak;
         writePath = std::move(other.writePath);
         writeDescriptor = other.writeDescriptor;
+        readFromPipe = other.readFromPipe;
     }
     return *this;
 }
@@ -315,8 +319,11 @@ SoundFile SoundFile::openForReading(const std::filesystem::path& path)
         SF_INFO info{};
         SNDFILE* file = sf_open_fd(STDIN_FILENO, SFM_READ, &info, SF_FALSE);
         if (!file)
-            throw ToolError(std::string("cannot read standard input: ") + sf_strerror(nullptr));
-        return SoundFile(file, info, "standard input");
+            throw ToolError(std::string("cannot read 'standard input': ") + sf_strerror(nullptr) + pipeHint);
+        SoundFile result(file, info, "standard input");
+        struct stat st;
+        result.readFromPipe = ::fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode);
+        return result;
     }
     const std::string name = path.string();
     // Try the file first so that a missing or unreadable one is reported in
@@ -404,7 +411,9 @@ SoundFile SoundFile::createOnDescriptor(int fd, bool seekable, const std::string
 
 std::optional<uint64_t> SoundFile::getFrames() const
 {
-    if (info.frames < 0 || info.frames == SF_COUNT_MAX)
+    // Decoders that cannot tell the length of a stream give huge counts.
+    constexpr sf_count_t implausible = sf_count_t(1) << 48;
+    if (info.frames < 0 || info.frames >= implausible)
         return std::nullopt;
     // A WAV stream marks its length unknown with all bits set, which
     // libsndfile takes as that many bytes of audio.
@@ -468,8 +477,13 @@ void SoundFile::copyMetadataFrom(const SoundFile& source)
 std::size_t SoundFile::read(float* interleaved, std::size_t frames)
 {
     const sf_count_t n = sf_readf_float(file, interleaved, static_cast<sf_count_t>(frames));
+    const std::string hint = readFromPipe ? pipeHint : "";
     if (n < 0 || (n == 0 && sf_error(file) != SF_ERR_NO_ERROR))
-        throw ToolError("cannot read " + quote(displayName) + ": " + sf_strerror(file));
+        throw ToolError("cannot read " + quote(displayName) + ": " + sf_strerror(file) + hint);
+    if (n == 0 && readFromPipe && framesRead == 0 && getFrames().value_or(0) > 0)
+        throw ToolError("cannot read " + quote(displayName) + ": " + describeFormat(info.format) +
+                        " gives no audio from a pipe" + hint);
+    framesRead += static_cast<uint64_t>(n);
     return static_cast<std::size_t>(n);
 }
 

@@ -60,6 +60,7 @@ public:
     void copyMetadataFrom(const SoundFile& source);
 
     // Reads up to frames frames; returns how many were read, 0 at the end.
+    // From a pipe, a type that gives no audio at all there is an error.
     std::size_t read(float* interleaved, std::size_t frames);
     void write(const float* interleaved, std::size_t frames);
     // Closes the file, reporting a failure that only shows at the end.
@@ -81,12 +82,15 @@ private:
     int integerBits = 0;
     std::vector<int32_t> integers;
     uint64_t framesWritten = 0;
+    uint64_t framesRead = 0;
     uint64_t clippedSamples = 0;
     float peak = 0;
     // Where an empty FLAC output gets its header (libsndfile writes none
     // without audio): the path, or the descriptor of a stream.
     std::filesystem::path writePath;
     int writeDescriptor = -1;
+    // Read from a pipe, where libsndfile cannot read every type.
+    bool readFromPipe = false;
 };
 
 // The container kinds and sample formats the tool offers, and their names.

@@ -188,3 +188,13 @@ TEST_F(OutputTargetTest, StreamsCarryTheTexts)
     EXPECT_EQ(outInfo.frames, 2000);
     sf_close(out);
 }
+
+TEST_F(OutputTargetTest, TypesThatGiveNoAudioFromAPipeAreAnError)
+{
+    ASSERT_EQ(run("borvane5 render in.wav in.caf -q && cat in.caf | borvane5 render - out.wav 2>err.txt"), 1);
+    EXPECT_NE(readText(path("err.txt")).find("gives no audio from a pipe (libsndfile cannot read every type from a "
+                                             "pipe; name the file instead)"),
+              std::string::npos)
+        << readText(path("err.txt"));
+    EXPECT_FALSE(std::filesystem::exists(path("out.wav")));
+}
