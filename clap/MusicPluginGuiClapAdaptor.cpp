@@ -119,16 +119,23 @@ struct MusicPluginGuiClapAdaptor::Calls {
     static bool CLAP_ABI setTransient(const clap_plugin*, const clap_window*) noexcept { return false; }
     static void CLAP_ABI suggestTitle(const clap_plugin*, const char*) noexcept {}
 
-    // The window shows from set_parent on (hosts rely on it); show and hide
-    // only tell whether there is an editor to show.
+    // The window shows from set_parent on (hosts rely on it); while hidden
+    // it draws no frames.
     static bool CLAP_ABI show(const clap_plugin* plugin) noexcept
     {
-        return onMain(plugin, false, [](MusicPluginGuiClapAdaptor& e) { return e.session.isOpen(); });
+        return onMain(plugin, false, [](MusicPluginGuiClapAdaptor& e) {
+            e.hidden = false;
+            e.session.requestRedraw();
+            return e.session.isOpen();
+        });
     }
 
     static bool CLAP_ABI hide(const clap_plugin* plugin) noexcept
     {
-        return onMain(plugin, false, [](MusicPluginGuiClapAdaptor& e) { return e.created; });
+        return onMain(plugin, false, [](MusicPluginGuiClapAdaptor& e) {
+            e.hidden = true;
+            return e.created;
+        });
     }
 
     static void CLAP_ABI onTimer(const clap_plugin* plugin, clap_id id) noexcept
@@ -232,7 +239,7 @@ void MusicPluginGuiClapAdaptor::destroy()
 void CALLBACK MusicPluginGuiClapAdaptor::windowTimer(HWND, UINT, UINT_PTR id, DWORD) noexcept
 {
     try {
-        reinterpret_cast<MusicPluginGuiClapAdaptor*>(id)->session.idle();
+        reinterpret_cast<MusicPluginGuiClapAdaptor*>(id)->serve();
     } catch (...) {
     }
 }
@@ -257,6 +264,7 @@ bool MusicPluginGuiClapAdaptor::setParent(const clap_window& window)
 {
     if (!created || !window.api || std::strcmp(window.api, windowApi) != 0)
         return false;
+    hidden = false;
 #if defined(_WIN32)
     const auto parent = reinterpret_cast<uintptr_t>(window.win32);
 #else
@@ -291,7 +299,14 @@ bool MusicPluginGuiClapAdaptor::setParent(const clap_window& window)
 void MusicPluginGuiClapAdaptor::onTimer(clap_id id)
 {
     if (created && id == timer)
-        session.idle();
+        serve();
+}
+
+void MusicPluginGuiClapAdaptor::serve()
+{
+    session.handlePendingEvents();
+    if (!hidden)
+        session.drawIfRequested();
 }
 
 void MusicPluginGuiClapAdaptor::onFd(int readyFd)

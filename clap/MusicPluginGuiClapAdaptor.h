@@ -44,6 +44,8 @@ private:
     bool setParent(const clap_window& window);
     void onTimer(clap_id id);
     void onFd(int fd);
+    // The window's events, then a frame if one was asked for and it shows.
+    void serve();
     void unregister();
 #if defined(_WIN32)
     static void __stdcall windowTimer(struct HWND__* window, unsigned message, uintptr_t id,
@@ -62,6 +64,7 @@ private:
     const clap_host_timer_support* hostTimers = nullptr;
     const clap_host_posix_fd_support* hostFds = nullptr;
     bool created = false;
+    bool hidden = false;
     clap_id timer = CLAP_INVALID_ID;
     int fd = -1;
 };

@@ -244,7 +244,7 @@ TEST_F(ClapEditorTest, ADragWhileStoppedAsksForAFlushThatDeliversIt)
     EXPECT_EQ(gain[gain.size() - 2].value, instance->value(bandAGain));
 }
 
-TEST_F(ClapEditorTest, AHostChangeRedrawsTheEditor)
+TEST_F(ClapEditorTest, AHostChangeRedrawsTheEditorWhenShown)
 {
     open();
     auto picture = [this] {
@@ -267,9 +267,14 @@ TEST_F(ClapEditorTest, AHostChangeRedrawsTheEditor)
     };
     const std::vector<unsigned long> before = picture();
     ASSERT_FALSE(before.empty());
+    // Hidden, it draws nothing; shown again, it catches up.
+    ASSERT_TRUE(gui->hide(plugin()));
     EventList events;
     events.addParamValue(0, bandAGain, 12.0);
     instance->params->flush(plugin(), events.input(), nullptr);
+    serve();
+    EXPECT_EQ(picture(), before);
+    ASSERT_TRUE(gui->show(plugin()));
     serve();
     EXPECT_NE(picture(), before);
 }
