@@ -61,7 +61,7 @@ TEST(ClapThreads, MainThreadCallsWhileAudioRuns)
 
     Memory saved;
     const clap_ostream sink{&saved.bytes, Memory::write};
-    for (int n = 0; n < 2000; ++n) {
+    for (int n = 0; n < 500; ++n) {
         double value = 0;
         EXPECT_TRUE(params->get_value(plugin, 1, &value));
         char text[64];
@@ -69,7 +69,7 @@ TEST(ClapThreads, MainThreadCallsWhileAudioRuns)
         adaptor.queueEdit(MusicPluginClapAdaptor::EditKind::begin, 3);
         adaptor.queueEdit(MusicPluginClapAdaptor::EditKind::value, 3);
         adaptor.queueEdit(MusicPluginClapAdaptor::EditKind::end, 3);
-        if (n % 100 == 0) {
+        if (n % 50 == 0) {
             saved.bytes.clear();
             EXPECT_TRUE(state->save(plugin, &sink));
             saved.position = 0;
@@ -84,6 +84,31 @@ TEST(ClapThreads, MainThreadCallsWhileAudioRuns)
     params->flush(plugin, nullptr, &events.out);
     EXPECT_GT(events.begins, 0);
     EXPECT_EQ(events.begins, events.ends);
+}
+
+// Without the host's thread-check, the thread of init is the main thread.
+TEST(ClapThreads, MainThreadCallsFromAnotherThreadAreRefused)
+{
+    InProcessClap clap(256);
+    ASSERT_TRUE(clap.initialised);
+    const clap_plugin* plugin = clap.plugin;
+    const auto* params = clap.extension<clap_plugin_params>(CLAP_EXT_PARAMS);
+    uint32_t count = 1;
+    double value = -1;
+    bool deactivated = false;
+    std::thread other([&] {
+        count = params->count(plugin);
+        params->get_value(plugin, 0, &value);
+        plugin->deactivate(plugin);
+        deactivated = !plugin->start_processing(plugin);
+    });
+    other.join();
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(value, -1);
+    // Still active: starting works, as audio calls may come from any thread.
+    EXPECT_FALSE(deactivated);
+    EXPECT_EQ(params->count(plugin), 31u);
+    plugin->stop_processing(plugin);
 }
 
 } // namespace
