@@ -245,6 +245,11 @@ MusicPluginVst3Adaptor::StateRead MusicPluginVst3Adaptor::readState(IBStream* st
 
 tresult MusicPluginVst3Adaptor::componentSetState(IBStream* state) noexcept
 {
+    return restoreState(state, true);
+}
+
+tresult MusicPluginVst3Adaptor::restoreState(IBStream* state, bool toProcessor) noexcept
+{
     if (!state)
         return kInvalidArgument;
     try {
@@ -255,7 +260,7 @@ tresult MusicPluginVst3Adaptor::componentSetState(IBStream* state) noexcept
         if (read != StateRead::text)
             return read == StateRead::empty ? kResultOk : kResultFalse;
         const Preset current = bank.front();
-        {
+        if (toProcessor) {
             MutexLock lock(mutex);
             std::vector<Preset>& presets = plugin->getPresets();
             // The bank never gets shorter.
@@ -264,17 +269,12 @@ tresult MusicPluginVst3Adaptor::componentSetState(IBStream* state) noexcept
             presets.swap(bank);
             plugin->getParameters().loadValues(presets.front());
         }
-        applyToMirror(current);
+        MutexLock lock(mirrorMutex);
+        mirror->getParameters().loadValues(current);
         return kResultOk;
     } catch (...) {
         return kInternalError;
     }
-}
-
-void MusicPluginVst3Adaptor::applyToMirror(const Preset& preset)
-{
-    MutexLock lock(mirrorMutex);
-    mirror->getParameters().loadValues(preset);
 }
 
 // ---- IAudioProcessor -----------------------------------------------------------
@@ -457,18 +457,7 @@ tresult PLUGIN_API MusicPluginVst3Adaptor::setComponentState(IBStream* state)
 {
     // setState has already brought the mirror in line; a host that hands the
     // controller the state alone gets it applied to the mirror.
-    if (!state)
-        return kInvalidArgument;
-    try {
-        std::vector<Preset> bank;
-        const StateRead read = readState(state, bank);
-        if (read != StateRead::text)
-            return read == StateRead::empty ? kResultOk : kResultFalse;
-        applyToMirror(bank.front());
-        return kResultOk;
-    } catch (...) {
-        return kInternalError;
-    }
+    return restoreState(state, false);
 }
 
 tresult MusicPluginVst3Adaptor::controllerSetState(IBStream* /*state*/) noexcept

@@ -161,7 +161,9 @@ private:
     enum class StateRead { empty, text, refused };
     static StateRead readStateText(vst3::IBStream* stream, std::string& text);
     static StateRead readState(vst3::IBStream* stream, std::vector<Preset>& bank);
-    void applyToMirror(const Preset& preset);
+    // The state's first program into the mirror and, toProcessor, the bank
+    // into the plug-in that processes audio.
+    vst3::tresult restoreState(vst3::IBStream* state, bool toProcessor) noexcept;
     const Param* mirrorParam(vst3::ParamID id) const;
     vst3::int32 stepCount(vst3::ParamID id) const;
 
