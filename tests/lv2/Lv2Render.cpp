@@ -2,7 +2,7 @@
 // bare host (the descriptor by dlopen, no lilv), so that a cross build can
 // show under an emulator that it computes the bits of the native build.
 //
-//   lv2_render LIBRARY     prints a hash of every output bit
+//   lv2_render LIBRARY [--digest]   prints a hash of every output bit
 #include "equaliser/Borvane.h"
 #include "lv2/ControlPorts.h"
 #include "tests/lv2/GoldenPorts.h"
@@ -30,8 +30,8 @@ void mix(uint64_t& hash, float value)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: lv2_render LIBRARY\n");
+    if (argc != 2 && !(argc == 3 && std::strcmp(argv[2], "--digest") == 0)) {
+        std::fprintf(stderr, "usage: lv2_render LIBRARY [--digest]\n");
         return 2;
     }
     void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
