@@ -60,24 +60,30 @@ void ReferenceKernel(benchmark::State& state)
 }
 BENCHMARK(ReferenceKernel)->ComputeStatistics("min", fastest);
 
-void BorvaneAtRest(benchmark::State& state)
+// process runs the SSE2 loop on x86; processScalar is the portable loop
+// that other processors run.
+using Path = void (Borvane::*)(const float* const*, float* const*, int32_t);
+
+void BorvaneAtRest(benchmark::State& state, Path path)
 {
     Borvane p;
     setAllBands(p);
     Stereo in, out;
     for (int i = 0; i < 200; ++i)
-        p.process(in.channels, out.channels, blockSize);
+        (p.*path)(in.channels, out.channels, blockSize);
     for (auto _ : state) {
-        p.process(in.channels, out.channels, blockSize);
+        (p.*path)(in.channels, out.channels, blockSize);
         benchmark::ClobberMemory();
     }
     reportPerFrame(state);
 }
-BENCHMARK(BorvaneAtRest)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BorvaneAtRest, process, &Borvane::process)->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BorvaneAtRest, scalar, &Borvane::processScalar)
+    ->ComputeStatistics("min", fastest);
 
 // Every band glides throughout; only process is timed, not the redesigns
 // that restart the glides.
-void BorvaneGliding(benchmark::State& state)
+void BorvaneGliding(benchmark::State& state, Path path)
 {
     Borvane p;
     setAllBands(p);
@@ -90,14 +96,19 @@ void BorvaneGliding(benchmark::State& state)
                 p.getSection(b).peakingGain.setValue(flip ? 4.0 : 0.25);
         }
         const auto start = std::chrono::steady_clock::now();
-        p.process(in.channels, out.channels, blockSize);
+        (p.*path)(in.channels, out.channels, blockSize);
         const auto end = std::chrono::steady_clock::now();
         benchmark::ClobberMemory();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     reportPerFrame(state);
 }
-BENCHMARK(BorvaneGliding)->UseManualTime()->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BorvaneGliding, process, &Borvane::process)
+    ->UseManualTime()
+    ->ComputeStatistics("min", fastest);
+BENCHMARK_CAPTURE(BorvaneGliding, scalar, &Borvane::processScalar)
+    ->UseManualTime()
+    ->ComputeStatistics("min", fastest);
 
 // The same work written out per sample through the bands' processFrame.
 void PerSampleEqualiser(benchmark::State& state)

@@ -1,26 +1,33 @@
 #include "equaliser/BiquadInterpolator.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
-int32_t bitsOf(float x)
+uint32_t bitsOf(float x)
 {
-    int32_t bits;
+    uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     return bits;
 }
 
-// Wrapping 32-bit arithmetic without signed overflow.
-int32_t wrap(uint32_t x) { return static_cast<int32_t>(x); }
+// The denominator 1 + a1 z^-1 + a2 z^-2 has both roots strictly inside the
+// unit circle (false for NaN).
+bool strictlyStable(const BiquadCoeffs& c)
+{
+    const double a1 = -static_cast<double>(c.feedback1);
+    const double a2 = -static_cast<double>(c.feedback2);
+    return std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 + a2;
+}
 }  // namespace
 
 BiquadInterpolator::BiquadInterpolator()
 {
     toPatterns(BiquadCoeffs(), current);
-    std::memcpy(goal, current, sizeof goal);
+    std::memcpy(landing, current, sizeof landing);
 }
 
-void BiquadInterpolator::toPatterns(const BiquadCoeffs& c, int32_t patterns[5])
+void BiquadInterpolator::toPatterns(const BiquadCoeffs& c, uint32_t patterns[5])
 {
     // Computed in double, each rounded to float once.
     const double dk = k;
@@ -37,12 +44,21 @@ void BiquadInterpolator::setTarget(const BiquadCoeffs& target, int32_t steps)
 {
     if (steps < 1)
         steps = 1;
+    uint32_t goal[5];
     toPatterns(target, goal);
     for (int i = 0; i < 5; ++i) {
-        const int32_t difference =
-            wrap(static_cast<uint32_t>(goal[i]) - static_cast<uint32_t>(current[i]));
-        increment[i] = difference / steps;
+        // The patterns' difference as a signed number, truncated toward zero.
+        const auto difference = static_cast<int32_t>(goal[i] - current[i]);
+        increment[i] = static_cast<uint32_t>(difference / steps);
+        landing[i] = current[i] + increment[i] * static_cast<uint32_t>(steps);
     }
+    // Short of a stable target by the truncation, a low band at a high rate
+    // can land with a pole on the unit circle, and would ring for good: such
+    // a glide lands on the target itself.
+    BiquadCoeffs landed;
+    fromPatterns(landing, landed);
+    if (!strictlyStable(landed))
+        std::memcpy(landing, goal, sizeof landing);
     remaining = steps;
 }
 
@@ -55,6 +71,5 @@ void BiquadInterpolator::skip(int32_t count)
         return;
     remaining -= s;
     for (int i = 0; i < 5; ++i)
-        current[i] = wrap(static_cast<uint32_t>(current[i])
-                          + static_cast<uint32_t>(increment[i]) * static_cast<uint32_t>(s));
+        current[i] += increment[i] * static_cast<uint32_t>(s);
 }

@@ -1,16 +1,32 @@
 #include "equaliser/Borvane.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
 
+#include "equaliser/BandKernel.h"
 #include "equaliser/FilterHelpers.h"
+#include "equaliser/Lanes.h"
 #include "framework/ValueListener.h"
 
+// The block loop is written once over a lane type (Lanes.h) and runs the
+// bands' own kernel arithmetic (BandKernel.h), so the SSE2 loop, the scalar
+// loop and PeakingSection::processFrame agree bit for bit.
+
 namespace {
+
+template <class L>
+using Pair = typename L::Pair;
+template <class L>
+using Wide = WideCoeffs<typename L::Pair>;
+
+// Doubles per frame of stored coefficients: five pairs.
+constexpr int coefficientDoubles = 10;
+// Blocks go through the bands in pieces of up to scratchFrames frames, and of
+// glideFrames while glides run.
+constexpr int32_t scratchFrames = 256;
+constexpr int32_t glideFrames = 64;
 
 // The noise offset of the generator's present state; advances the state.
 inline double nextNoise(uint32_t& state)
@@ -20,167 +36,162 @@ inline double nextNoise(uint32_t& state)
     return n;
 }
 
-// Input sample i with the offset, +n on the left and -n on the right.
-inline __m128d offsetInput(const float* in0, const float* in1, int32_t i, double n)
-{
-    return _mm_add_pd(_mm_set_pd(in1[i], in0[i]), _mm_set_pd(-n, n));
-}
+// The noise generator and the gain smoother, carried through a block.
+struct Smoother {
+    uint32_t noiseState;
+    double gain;
+    double target;
+    double coefficient;
 
-inline __m128d broadcast(float x) { return _mm_set1_pd(static_cast<double>(x)); }
-
-// Coefficients widened to double and broadcast to both channels.
-struct Wide {
-    __m128d b0, fb1, fb2, ff1, ff2;
-};
-
-inline Wide widen(const BiquadCoeffs& c)
-{
-    return {broadcast(c.b0), broadcast(c.feedback1), broadcast(c.feedback2),
-            broadcast(c.feedforward1), broadcast(c.feedforward2)};
-}
-
-// One direct-form II step for left and right side by side, with the same
-// operations in the same order as PeakingSection::processFrame, so that the
-// results are bit for bit the same.
-inline __m128d filter(const Wide& c, __m128d x, __m128d& s1, __m128d& s2)
-{
-    const __m128d w = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c.b0, x), _mm_mul_pd(c.fb1, s1)),
-                                 _mm_mul_pd(c.fb2, s2));
-    const __m128d y = _mm_add_pd(_mm_add_pd(w, _mm_mul_pd(c.ff1, s1)), _mm_mul_pd(c.ff2, s2));
-    s2 = s1;
-    s1 = w;
-    return y;
-}
-
-// A glide in registers, each pattern twice so that every coefficient comes
-// out already broadcast to both channels: qa = (q1, q1, q3, q3), qb = (q2,
-// q2, q4, q4), qc = (q0, q0). move() or land(), then widenInto(), is
-// BiquadInterpolator::tick with the same arithmetic on the same values.
-struct Glide {
-    __m128i qa, qb, qc, da, db, dc, goalA, goalB, goalC;
-    int32_t remaining;
-
-    static void spread(const int32_t* p, __m128i& a, __m128i& b, __m128i& c)
+    // The gain for a sample whose noise offset is n.
+    double next(double n)
     {
-        a = _mm_set_epi32(p[3], p[3], p[1], p[1]);
-        b = _mm_set_epi32(p[4], p[4], p[2], p[2]);
-        c = _mm_set_epi32(p[0], p[0], p[0], p[0]);
-    }
-
-    void load(const BiquadInterpolator& g)
-    {
-        spread(g.getCurrent(), qa, qb, qc);
-        spread(g.getIncrement(), da, db, dc);
-        spread(g.getGoal(), goalA, goalB, goalC);
-        remaining = g.getRemaining();
-    }
-
-    void move()
-    {
-        qa = _mm_add_epi32(qa, da);
-        qb = _mm_add_epi32(qb, db);
-        qc = _mm_add_epi32(qc, dc);
-    }
-
-    void land()
-    {
-        qa = goalA;
-        qb = goalB;
-        qc = goalC;
-    }
-
-    // The coefficients at the present position, widened and broadcast.
-    void widenInto(Wide& c) const
-    {
-        const __m128 fa = _mm_castsi128_ps(qa);
-        const __m128 fb = _mm_castsi128_ps(qb);
-        const __m128d q1 = _mm_cvtps_pd(fa);
-        const __m128d q3 = _mm_cvtps_pd(_mm_movehl_ps(fa, fa));
-        const __m128d q2 = _mm_cvtps_pd(fb);
-        const __m128d q4 = _mm_cvtps_pd(_mm_movehl_ps(fb, fb));
-        const __m128d k = _mm_set1_pd(BiquadInterpolator::k);
-        const __m128d twoK = _mm_set1_pd(BiquadInterpolator::twoK);
-        c.b0 = _mm_cvtps_pd(_mm_castsi128_ps(qc));
-        c.fb2 = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(q1, k)));
-        c.fb1 = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(_mm_sub_pd(twoK, q2), q1)));
-        c.ff2 = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(k, q3)));
-        c.ff1 = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_sub_pd(_mm_add_pd(q3, q4), twoK)));
+        gain = gain + ((target + n) - gain) * coefficient;
+        return gain;
     }
 };
 
-// Moves the interpolator on by the steps taken in registers; skip does the
-// same integer arithmetic, and the last step of a glide is left to tick.
-void advance(BiquadInterpolator& g, BiquadCoeffs& active, int32_t steps)
+// A non-bypassed band and its history in registers for one block.
+template <class L>
+struct Lane {
+    BandKernel* kernel;
+    Pair<L> s1;  // (left, right) w[n-1]
+    Pair<L> s2;  // (left, right) w[n-2]
+};
+
+// Coefficients widened and broadcast to both channels.
+template <class L>
+Wide<L> broadcast(const BiquadCoeffs& c)
 {
-    if (steps <= 0)
-        return;
-    if (steps == g.getRemaining()) {
-        g.skip(steps - 1);
-        g.tick(active);
-    } else {
-        g.skip(steps);
-        BiquadInterpolator::fromPatterns(g.getCurrent(), active);
+    return {Pair<L>(static_cast<double>(c.b0)), Pair<L>(static_cast<double>(c.feedback1)),
+            Pair<L>(static_cast<double>(c.feedback2)), Pair<L>(static_cast<double>(c.feedforward1)),
+            Pair<L>(static_cast<double>(c.feedforward2))};
+}
+
+template <class L>
+void storeWide(double* p, const Wide<L>& c)
+{
+    L::store(p, c.b0);
+    L::store(p + 2, c.feedback1);
+    L::store(p + 4, c.feedback2);
+    L::store(p + 6, c.feedforward1);
+    L::store(p + 8, c.feedforward2);
+}
+
+// One lane of every coefficient, broadcast to both.
+template <class L, Pair<L> (*dup)(Pair<L>)>
+Wide<L> spread(const Wide<L>& c)
+{
+    return {dup(c.b0), dup(c.feedback1), dup(c.feedback2), dup(c.feedforward1),
+            dup(c.feedforward2)};
+}
+
+// A band's coefficients that stay put through a piece of a block.
+template <class L>
+struct Fixed {
+    Wide<L> c;
+    const Wide<L>& at(int32_t) const { return c; }
+};
+
+// A band's coefficients read per frame from storeWide's records (stride 0
+// for a band at rest).
+template <class L>
+struct Stored {
+    const double* p;
+    int32_t stride;
+    Wide<L> at(int32_t i) const
+    {
+        const double* q = p + i * stride;
+        return {L::load(q), L::load(q + 2), L::load(q + 4), L::load(q + 6), L::load(q + 8)};
     }
+};
+
+// The coefficients of a running glide for its next `frames` frames, one
+// record per frame into out (room for frames + 3); the BiquadInterpolator's
+// ticks, four frames at a time. Returns the glide steps taken.
+template <class L>
+int32_t glideCoefficients(const BiquadInterpolator& glide, double* out, int32_t frames)
+{
+    using Quad = typename L::Quad;
+    const int32_t remaining = glide.getRemaining();
+    const int32_t steps = std::min(remaining, frames);
+    // Steps by the increments; a glide's last step lands.
+    const int32_t moving = steps < remaining ? steps : steps - 1;
+    const uint32_t* c = glide.getCurrent();
+    const uint32_t* d = glide.getIncrement();
+    Quad q[5], by[5];
+    for (int j = 0; j < 5; ++j) {
+        q[j] = L::quad(c[j] + d[j], c[j] + 2 * d[j], c[j] + 3 * d[j], c[j] + 4 * d[j]);
+        by[j] = L::quad(4 * d[j], 4 * d[j], 4 * d[j], 4 * d[j]);
+    }
+    for (int32_t i = 0; i < moving; i += 4) {
+        // Frames i and i + 1 from the quads' low halves, i + 2 and i + 3
+        // from their high halves.
+        const Wide<L> low = BiquadInterpolator::coefficientsAt(
+            L::widenLow(q[0]), L::widenLow(q[1]), L::widenLow(q[2]), L::widenLow(q[3]),
+            L::widenLow(q[4]));
+        const Wide<L> high = BiquadInterpolator::coefficientsAt(
+            L::widenHigh(q[0]), L::widenHigh(q[1]), L::widenHigh(q[2]), L::widenHigh(q[3]),
+            L::widenHigh(q[4]));
+        double* p = out + i * coefficientDoubles;
+        storeWide<L>(p, spread<L, L::dupLow>(low));
+        storeWide<L>(p + coefficientDoubles, spread<L, L::dupHigh>(low));
+        storeWide<L>(p + 2 * coefficientDoubles, spread<L, L::dupLow>(high));
+        storeWide<L>(p + 3 * coefficientDoubles, spread<L, L::dupHigh>(high));
+        for (int j = 0; j < 5; ++j)
+            q[j] = L::add(q[j], by[j]);
+    }
+    if (moving < steps) {
+        // Landed within these frames, and at rest there for the rest of them.
+        BiquadCoeffs landed;
+        BiquadInterpolator::fromPatterns(glide.getLanding(), landed);
+        const Wide<L> w = broadcast<L>(landed);
+        for (int32_t i = moving; i < frames; ++i)
+            storeWide<L>(out + i * coefficientDoubles, w);
+    }
+    return steps;
 }
 
 // Output: the smoothed gain applied, limited to the finite float range (a
 // NaN stays a NaN), rounded to float.
-inline void store(__m128d y, float* out0, float* out1)
+template <class L>
+inline void store(Pair<L> y, float* out0, float* out1)
 {
-    y = _mm_max_pd(_mm_set1_pd(-FLT_MAX), _mm_min_pd(_mm_set1_pd(FLT_MAX), y));
-    const __m128 f = _mm_cvtpd_ps(y);
-    _mm_store_ss(out0, f);
-    _mm_store_ss(out1, _mm_shuffle_ps(f, f, _MM_SHUFFLE(1, 1, 1, 1)));
+    L::storeFloats(out0, out1, L::clamp(y, FLT_MAX));
 }
 
-bool isFinite(const std::array<double, 4>& state)
-{
-    return std::isfinite(state[0]) && std::isfinite(state[1]) && std::isfinite(state[2])
-        && std::isfinite(state[3]);
-}
-
-}  // namespace
-
-// A non-bypassed band and its history in registers for one block.
-struct Borvane::Lane {
-    PeakingSection* band;
-    __m128d s1;  // (left, right) w[n-1]
-    __m128d s2;  // (left, right) w[n-2]
-};
-
-// Every band at rest: the prepared input runs through a pipeline. In step t band b filters
-// sample t - b, taking what band b - 1 produced in step t - 1, so the bands'
+// The bands in a pipeline over prepared input x: in step t band b filters
+// frame t - b, taking what band b - 1 produced in step t - 1, so the bands'
 // recursions are independent within a step and the processor overlaps them,
-// while every value sees the same operations in the same order as sample by
-// sample.
-template <int N>
-void Borvane::runAtRest(Lane* lanes, Smoother& smoother, const double* x, const double* noise,
-                        float* out0, float* out1, int32_t frames)
+// while every value sees the same operations in the same order as frame by
+// frame.
+template <class L, int N, class Source>
+void pipeline(Lane<L>* lanes, const Source* sources, Smoother& smoother, const double* x,
+              const double* noise, float* out0, float* out1, int32_t frames)
 {
     static_assert(N >= 1, "at least one band");
     constexpr int depth = N - 1;
-    Wide c[N];
-    __m128d s1[N], s2[N];
-    __m128d carry[N + 1];  // carry[b]: band b's output from the previous step
+    Source src[N];
+    Pair<L> s1[N], s2[N];
+    Pair<L> carry[N];  // carry[b]: band b's output from the previous step
     for (int b = 0; b < N; ++b) {
-        c[b] = widen(lanes[b].band->active);
+        src[b] = sources[b];
         s1[b] = lanes[b].s1;
         s2[b] = lanes[b].s2;
-        carry[b] = _mm_setzero_pd();
+        carry[b] = Pair<L>(0.0);
     }
     Smoother local = smoother;  // in registers for the loop
 
-    // Band b on sample t - b; the last band's result goes out. Forced inline:
+    // Band b on frame t - b; the last band's result goes out. Forced inline:
     // the step loop below must become straight code.
     auto band = [&](int b, int32_t t) __attribute__((always_inline)) {
-        const __m128d in = b == 0 ? _mm_loadu_pd(x + 2 * t) : carry[b - 1];
-        const __m128d y = filter(c[b], in, s1[b], s2[b]);
-        if (b == N - 1) {
-            const int32_t i = t - depth;
-            store(_mm_mul_pd(y, _mm_set1_pd(local.next(noise[i]))), out0 + i, out1 + i);
-        } else {
+        const int32_t i = t - b;
+        const Pair<L> in = b == 0 ? L::load(x + 2 * t) : carry[b - 1];
+        const Pair<L> y = BandKernel::filter(src[b].at(i), in, s1[b], s2[b]);
+        if (b == N - 1)
+            store<L>(y * Pair<L>(local.next(noise[i])), out0 + i, out1 + i);
+        else
             carry[b] = y;
-        }
     };
     // Last band first, so that each band reads the previous step's carry.
     auto partialStep = [&](int32_t t) {
@@ -209,81 +220,69 @@ void Borvane::runAtRest(Lane* lanes, Smoother& smoother, const double* x, const 
     smoother = local;
 }
 
-// The input with the noise offset, and the offsets themselves, for up to
-// scratchFrames frames.
-void Borvane::prepareInput(Smoother& smoother, const float* in0, const float* in1,
-                           int32_t frames)
+template <class L, class Source>
+void runPipeline(int count, Lane<L>* lanes, const Source* sources, Smoother& smoother,
+                 const double* x, const double* noise, float* out0, float* out1, int32_t frames)
+{
+    switch (count) {
+    case 1: return pipeline<L, 1>(lanes, sources, smoother, x, noise, out0, out1, frames);
+    case 2: return pipeline<L, 2>(lanes, sources, smoother, x, noise, out0, out1, frames);
+    case 3: return pipeline<L, 3>(lanes, sources, smoother, x, noise, out0, out1, frames);
+    case 4: return pipeline<L, 4>(lanes, sources, smoother, x, noise, out0, out1, frames);
+    default: return pipeline<L, 5>(lanes, sources, smoother, x, noise, out0, out1, frames);
+    }
+}
+
+// The input with the noise offset, interleaved, and the offsets themselves.
+template <class L>
+void prepareInput(Smoother& smoother, const float* in0, const float* in1, double* x,
+                  double* noise, int32_t frames)
 {
     uint32_t state = smoother.noiseState;
     for (int32_t i = 0; i < frames; ++i) {
         const double n = nextNoise(state);
-        noiseScratch[i] = n;
-        _mm_storeu_pd(scratch + 2 * i, offsetInput(in0, in1, i, n));
+        noise[i] = n;
+        L::store(x + 2 * i, Pair<L>(in0[i], in1[i]) + Pair<L>(n, -n));
     }
     smoother.noiseState = state;
 }
 
-// Some band glides: the block runs band by band through the scratch buffer.
-// A band's recursion then waits only on itself, and its glide work fills
-// the time. Each value sees the same operations in the same order as sample
-// by sample.
-void Borvane::runGliding(Lane* lanes, int count, Smoother& smoother, float* out0, float* out1,
-                         int32_t frames)
-{
-    double* const x = scratch;
-    for (int b = 0; b < count; ++b) {
-        Lane& lane = lanes[b];
-        BiquadInterpolator& interpolator = lane.band->interpolator;
-        Glide glide;
-        glide.load(interpolator);
-        Wide c = widen(lane.band->active);
-        __m128d s1 = lane.s1, s2 = lane.s2;
-        const int32_t gliding = std::min(glide.remaining, frames);
-        // All but a glide's last step move by the increments.
-        const int32_t moving = gliding < glide.remaining ? gliding : gliding - 1;
-        int32_t i = 0;
-        for (; i < moving; ++i) {
-            glide.move();
-            glide.widenInto(c);
-            _mm_storeu_pd(x + 2 * i, filter(c, _mm_loadu_pd(x + 2 * i), s1, s2));
-        }
-        if (i < gliding) {
-            glide.land();
-            glide.widenInto(c);
-            _mm_storeu_pd(x + 2 * i, filter(c, _mm_loadu_pd(x + 2 * i), s1, s2));
-            ++i;
-        }
-        for (; i < frames; ++i)
-            _mm_storeu_pd(x + 2 * i, filter(c, _mm_loadu_pd(x + 2 * i), s1, s2));
-        advance(interpolator, lane.band->active, gliding);
-        lane.s1 = s1;
-        lane.s2 = s2;
-    }
-
-    Smoother local = smoother;
-    for (int32_t i = 0; i < frames; ++i) {
-        const double gain = local.next(noiseScratch[i]);
-        store(_mm_mul_pd(_mm_loadu_pd(x + 2 * i), _mm_set1_pd(gain)), out0 + i, out1 + i);
-    }
-    smoother = local;
-}
-
 // Every band bypassed: the noise offset and the gain only.
-void Borvane::runWithoutBands(Smoother& smoother, const float* in0, const float* in1, float* out0,
-                              float* out1, int32_t frames)
+template <class L>
+void runWithoutBands(Smoother& smoother, const float* in0, const float* in1, float* out0,
+                     float* out1, int32_t frames)
 {
     Smoother local = smoother;
     for (int32_t i = 0; i < frames; ++i) {
         const double n = nextNoise(local.noiseState);
-        const __m128d x = offsetInput(in0, in1, i, n);
-        store(_mm_mul_pd(x, _mm_set1_pd(local.next(n))), out0 + i, out1 + i);
+        const Pair<L> x = Pair<L>(in0[i], in1[i]) + Pair<L>(n, -n);
+        store<L>(x * Pair<L>(local.next(n)), out0 + i, out1 + i);
     }
     smoother = local;
 }
 
+bool isFinite(const BandKernel::History& h)
+{
+    return std::isfinite(h[0]) && std::isfinite(h[1]) && std::isfinite(h[2])
+        && std::isfinite(h[3]);
+}
+
+}  // namespace
+
+struct Borvane::Scratch {
+    // Interleaved left/right input with the noise offset, and the offsets.
+    double input[2 * scratchFrames];
+    double noise[scratchFrames];
+    // Each gliding band's coefficients for every frame of a piece (and room
+    // for the glide loop's last four), and those of the bands at rest.
+    double gliding[Borvane::numSections][(glideFrames + 3) * coefficientDoubles];
+    double resting[Borvane::numSections][coefficientDoubles];
+};
+
 Borvane::Borvane()
     : MusicPlugin("Vk3r", "Borvane5", "Kestro @ Veltrimonics", "", 2, 2, false),
-      masterGain(&parameters, "masterGain", "Master gain", 1.0, 0.0, 4.0)
+      masterGain(&parameters, "masterGain", "Master gain", 1.0, 0.0, 4.0),
+      scratch(std::make_unique<Scratch>())
 {
     for (int i = 0; i < numSections; ++i) {
         const std::string prefix = std::string(1, static_cast<char>('A' + i)) + ":";
@@ -309,18 +308,35 @@ void Borvane::suspend()
 
 void Borvane::process(const float* const* inputs, float* const* outputs, int32_t sampleFrames)
 {
+#if defined(__SSE2__)
+    run<Sse2Lanes>(inputs, outputs, sampleFrames);
+#else
+    run<ScalarLanes>(inputs, outputs, sampleFrames);
+#endif
+}
+
+void Borvane::processScalar(const float* const* inputs, float* const* outputs,
+                            int32_t sampleFrames)
+{
+    run<ScalarLanes>(inputs, outputs, sampleFrames);
+}
+
+template <class L>
+void Borvane::run(const float* const* inputs, float* const* outputs, int32_t sampleFrames)
+{
     if (sampleFrames <= 0)
         return;
 
-    Lane lanes[numSections];
+    Lane<L> lanes[numSections];
     int count = 0;
     for (auto& section : sections) {
         if (section->bypass.getValue())
             continue;
-        Lane& lane = lanes[count++];
-        lane.band = section.get();
-        lane.s1 = _mm_set_pd(section->state[3], section->state[1]);
-        lane.s2 = _mm_set_pd(section->state[2], section->state[0]);
+        Lane<L>& lane = lanes[count++];
+        lane.kernel = &section->getKernel();
+        const BandKernel::History& h = lane.kernel->getHistory();
+        lane.s1 = Pair<L>(h[1], h[3]);
+        lane.s2 = Pair<L>(h[0], h[2]);
     }
 
     Smoother smoother{noiseState, smoothedGain, masterGain.getValue(), smoothingCoefficient};
@@ -328,43 +344,53 @@ void Borvane::process(const float* const* inputs, float* const* outputs, int32_t
     const float* in1 = inputs[1];
     float* out0 = outputs[0];
     float* out1 = outputs[1];
-    using Run = void (*)(Lane*, Smoother&, const double*, const double*, float*, float*,
-                         int32_t);
-    static constexpr Run atRest[] = {runAtRest<1>, runAtRest<2>, runAtRest<3>, runAtRest<4>,
-                                     runAtRest<5>};
-    if (count == 0) {
-        runWithoutBands(smoother, in0, in1, out0, out1, sampleFrames);
-    } else {
-        for (int32_t done = 0; done < sampleFrames;) {
-            const int32_t frames = std::min(scratchFrames, sampleFrames - done);
-            prepareInput(smoother, in0 + done, in1 + done, frames);
-            bool gliding = false;
+    if (count == 0)
+        runWithoutBands<L>(smoother, in0, in1, out0, out1, sampleFrames);
+    for (int32_t done = 0; count > 0 && done < sampleFrames;) {
+        bool gliding = false;
+        for (int b = 0; b < count; ++b)
+            gliding = gliding || lanes[b].kernel->getGlide().getRemaining() > 0;
+        const int32_t frames = std::min(gliding ? glideFrames : scratchFrames, sampleFrames - done);
+        Scratch& work = *scratch;
+        prepareInput<L>(smoother, in0 + done, in1 + done, work.input, work.noise, frames);
+        if (gliding) {
+            Stored<L> sources[numSections];
+            int32_t steps[numSections];
+            for (int b = 0; b < count; ++b) {
+                const BandKernel& kernel = *lanes[b].kernel;
+                if (kernel.getGlide().getRemaining() > 0) {
+                    steps[b] = glideCoefficients<L>(kernel.getGlide(), work.gliding[b], frames);
+                    sources[b] = {work.gliding[b], coefficientDoubles};
+                } else {
+                    steps[b] = 0;
+                    storeWide<L>(work.resting[b], broadcast<L>(kernel.getActive()));
+                    sources[b] = {work.resting[b], 0};
+                }
+            }
+            runPipeline<L>(count, lanes, sources, smoother, work.input, work.noise, out0 + done,
+                           out1 + done, frames);
             for (int b = 0; b < count; ++b)
-                gliding = gliding || lanes[b].band->interpolator.getRemaining() > 0;
-            if (gliding)
-                runGliding(lanes, count, smoother, out0 + done, out1 + done, frames);
-            else
-                atRest[count - 1](lanes, smoother, scratch, noiseScratch, out0 + done,
-                                  out1 + done, frames);
-            done += frames;
+                lanes[b].kernel->advance(steps[b]);
+        } else {
+            Fixed<L> sources[numSections];
+            for (int b = 0; b < count; ++b)
+                sources[b] = {broadcast<L>(lanes[b].kernel->getActive())};
+            runPipeline<L>(count, lanes, sources, smoother, work.input, work.noise, out0 + done,
+                           out1 + done, frames);
         }
+        done += frames;
     }
     noiseState = smoother.noiseState;
     smoothedGain = smoother.gain;
 
-    for (int b = 0; b < count; ++b) {
-        std::array<double, 4>& state = lanes[b].band->state;
-        _mm_storel_pd(&state[1], lanes[b].s1);
-        _mm_storeh_pd(&state[3], lanes[b].s1);
-        _mm_storel_pd(&state[0], lanes[b].s2);
-        _mm_storeh_pd(&state[2], lanes[b].s2);
-    }
-
     // Non-finite input leaves a band's history non-finite for good: clear it,
     // so that finite input gives finite output again from the next block.
-    for (auto& section : sections) {
-        if (!isFinite(section->state))
-            section->state = {0.0, 0.0, 0.0, 0.0};
+    for (int b = 0; b < count; ++b) {
+        double s1[2], s2[2];
+        L::store(s1, lanes[b].s1);
+        L::store(s2, lanes[b].s2);
+        const BandKernel::History h = {s2[0], s1[0], s2[1], s1[1]};
+        lanes[b].kernel->setHistory(isFinite(h) ? h : BandKernel::History{0.0, 0.0, 0.0, 0.0});
     }
     if (!std::isfinite(smoothedGain))
         smoothedGain = 0.0;

@@ -23,8 +23,11 @@ public:
     // Two inputs, two outputs; the buffers may be the same. Does nothing for
     // sampleFrames <= 0. Output is limited to the finite float range, and a
     // band whose history was poisoned by non-finite input is cleared at the
-    // end of the block.
+    // end of the block. Runs in SSE2 registers on x86, else processScalar.
     void process(const float* const* inputs, float* const* outputs, int32_t sampleFrames) override;
+    // The same block loop in plain C++, for processors without SSE2; it
+    // gives the same bits.
+    void processScalar(const float* const* inputs, float* const* outputs, int32_t sampleFrames);
 
     // Sets the gain smoother for the rate (-3 dB at 20 Hz).
     void sampleRateChanged(double newSampleRate);
@@ -40,38 +43,16 @@ public:
     GainParam masterGain;
 
 private:
-    struct Lane;
-    // The noise generator and the gain smoother, carried through a block.
-    struct Smoother {
-        uint32_t noiseState;
-        double gain;
-        double target;
-        double coefficient;
-
-        // The gain for a sample whose noise offset is n.
-        double next(double n)
-        {
-            gain = gain + ((target + n) - gain) * coefficient;
-            return gain;
-        }
-    };
-    void prepareInput(Smoother& smoother, const float* in0, const float* in1, int32_t frames);
-    template <int N>
-    static void runAtRest(Lane* lanes, Smoother& smoother, const double* x, const double* noise,
-                          float* out0, float* out1, int32_t frames);
-    void runGliding(Lane* lanes, int count, Smoother& smoother, float* out0, float* out1,
-                    int32_t frames);
-    static void runWithoutBands(Smoother& smoother, const float* in0, const float* in1,
-                                float* out0, float* out1, int32_t frames);
+    // The block loop, in the lanes L (Lanes.h).
+    template <class L>
+    void run(const float* const* inputs, float* const* outputs, int32_t sampleFrames);
 
     double smoothedGain = 0.0;
     double smoothingCoefficient = 0.0;
     std::array<std::unique_ptr<PeakingSection>, numSections> sections;
     uint32_t noiseState = 0;
 
-    // Up to scratchFrames frames of interleaved left/right values, and their
-    // noise offsets.
-    static constexpr int32_t scratchFrames = 256;
-    alignas(16) double scratch[2 * scratchFrames];
-    double noiseScratch[scratchFrames];
+    // The block loop's buffers.
+    struct Scratch;
+    std::unique_ptr<Scratch> scratch;
 };

@@ -64,30 +64,13 @@ void PeakingSection::recalculate()
         target.b0 = static_cast<float>(c * target.b0);
     }
 
-    interpolator.setTarget(target, static_cast<int32_t>(sampleRate * 0.02));
+    kernel.setTarget(target, static_cast<int32_t>(sampleRate * 0.02));
 }
 
-void PeakingSection::reset()
-{
-    interpolator.finish();
-    state = {0.0, 0.0, 0.0, 0.0};
-}
+void PeakingSection::reset() { kernel.reset(); }
 
 void PeakingSection::processFrame(double& left, double& right)
 {
-    if (bypass.getValue())
-        return;
-    interpolator.tick(active);
-    const double b0 = active.b0, fb1 = active.feedback1, fb2 = active.feedback2;
-    const double ff1 = active.feedforward1, ff2 = active.feedforward2;
-
-    const double wl = b0 * left + fb1 * state[1] + fb2 * state[0];
-    left = wl + ff1 * state[1] + ff2 * state[0];
-    state[0] = state[1];
-    state[1] = wl;
-
-    const double wr = b0 * right + fb1 * state[3] + fb2 * state[2];
-    right = wr + ff1 * state[3] + ff2 * state[2];
-    state[2] = state[3];
-    state[3] = wr;
+    if (!bypass.getValue())
+        kernel.step(left, right);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "equaliser/BiquadCoeffs.h"
+#include "equaliser/BandKernel.h"
 #include "equaliser/BiquadInterpolator.h"
 #include "framework/BoolParam.h"
 #include "framework/ListParam.h"
@@ -37,10 +38,13 @@ public:
     void processFrame(double& left, double& right);
 
     const BiquadCoeffs& getTarget() const { return target; }
-    const BiquadCoeffs& getActive() const { return active; }
-    const BiquadInterpolator& getInterpolator() const { return interpolator; }
+    const BiquadCoeffs& getActive() const { return kernel.getActive(); }
+    const BiquadInterpolator& getInterpolator() const { return kernel.getGlide(); }
     // Left w[n-2], left w[n-1], right w[n-2], right w[n-1].
-    const std::array<double, 4>& getState() const { return state; }
+    const BandKernel::History& getState() const { return kernel.getHistory(); }
+    // The glide, working coefficients and history, for the plug-in's block
+    // loop; parameters change them only through recalculate.
+    BandKernel& getKernel() { return kernel; }
     double getSampleRate() const { return sampleRate; }
     // The centre in Hz that the present design is made for: centerFreq,
     // unless that lies beyond what the design takes at this rate.
@@ -54,15 +58,10 @@ public:
     ListParam<BiquadCoeffs::PeakingType> type;
 
 private:
-    // The plug-in runs its five bands in one block loop over these fields.
-    friend class Borvane;
-
     void onChange(double) { recalculate(); }
     void onTypeChange(BiquadCoeffs::PeakingType) { recalculate(); }
     void onSwitchChange(bool) { recalculate(); }
 
-    BiquadInterpolator interpolator;
-    BiquadCoeffs active;
-    std::array<double, 4> state = {0.0, 0.0, 0.0, 0.0};
+    BandKernel kernel;
     BiquadCoeffs target;
 };

@@ -212,41 +212,77 @@ TEST(Borvane, NonPositiveFrameCountsDoNothing)
     }
 }
 
-// The block loop against the plain per-sample equaliser, through glides that
-// start and end inside blocks, bypass changes and blocks of every size.
-TEST(Borvane, BlockLoopEqualsTheSampleBySampleEqualiser)
+using Path = void (Borvane::*)(const float* const*, float* const*, int32_t);
+
+// Both block loops against the plain per-sample equaliser, and so against
+// each other, through glides that start and end inside blocks, bypass
+// changes and blocks of every size. process is the SSE2 loop on x86.
+TEST(Borvane, BlockLoopsEqualTheSampleBySampleEqualiser)
 {
-    Borvane fast, plain;
-    Reference reference;
-    const int sizes[] = {1, 7, 300, 512, 881, 1024, 2, 4000};
-    uint32_t seed = 11;
-    for (int round = 0; round < 24; ++round) {
-        for (Borvane* p : {&fast, &plain}) {
-            if (round == 0)
-                setAllBands(*p);
-            if (round == 6)
-                p->getSection(2).bypass.setValue(true);
-            if (round == 8)
-                p->getSection(0).peakingGain.setValue(0.2);
-            if (round == 10) {
-                p->getSection(2).bypass.setValue(false);
-                p->getSection(4).centerFreq.setValue(9000);
+    for (Path path : {&Borvane::process, &Borvane::processScalar}) {
+        SCOPED_TRACE(path == &Borvane::process ? "process" : "processScalar");
+        Borvane fast, plain;
+        Reference reference;
+        const int sizes[] = {1, 7, 300, 512, 881, 1024, 2, 4000, 63, 65, 129};
+        uint32_t seed = 11;
+        for (int round = 0; round < 33; ++round) {
+            for (Borvane* p : {&fast, &plain}) {
+                if (round == 0)
+                    setAllBands(*p);
+                if (round == 6)
+                    p->getSection(2).bypass.setValue(true);
+                if (round == 8)
+                    p->getSection(0).peakingGain.setValue(0.2);
+                if (round == 10) {
+                    p->getSection(2).bypass.setValue(false);
+                    p->getSection(4).centerFreq.setValue(9000);
+                }
+                if (round == 13)
+                    p->masterGain.setValue(2.0);
+                if (round == 15)
+                    p->getSampleRate().setValue(96000);
+                if (round == 18)
+                    p->suspend();
+                if (round == 20)
+                    bypassAll(*p);
+                if (round == 23) {
+                    p->getSection(1).bypass.setValue(false);
+                    p->getSection(3).bypass.setValue(false);
+                    p->getSection(3).type.setValue(Type::KestroB);
+                }
+                if (round == 27)
+                    p->getSection(1).Q.setValue(8.0);
             }
-            if (round == 13)
-                p->masterGain.setValue(2.0);
-            if (round == 15)
-                p->getSampleRate().setValue(96000);
-            if (round == 18)
-                p->suspend();
-            if (round == 20)
-                bypassAll(*p);
+            Block in = noiseBlock(sizes[round % 11], ++seed), a(in.frames()), b(in.frames());
+            (fast.*path)(in.in(), a.out(), in.frames());
+            reference.process(plain, in, b);
+            ASSERT_TRUE(sameBits(a, b)) << "round " << round;
+            EXPECT_EQ(fast.getSmoothedGain(), reference.smoothedGain);
+            EXPECT_EQ(fast.getNoiseState(), reference.noiseState);
         }
-        Block in = noiseBlock(sizes[round % 8], ++seed), a(in.frames()), b(in.frames());
-        process(fast, in, a);
-        reference.process(plain, in, b);
-        ASSERT_TRUE(sameBits(a, b)) << "round " << round;
-        EXPECT_EQ(fast.getSmoothedGain(), reference.smoothedGain);
-        EXPECT_EQ(fast.getNoiseState(), reference.noiseState);
+    }
+}
+
+// The scalar loop is the one other processors run: it must give the golden
+// bits too, and keep the same output guards.
+TEST(Borvane, ScalarLoopGivesTheSameBitsAsProcess)
+{
+    for (float extreme : {FLT_MAX, std::numeric_limits<float>::quiet_NaN()}) {
+        Borvane a, b;
+        setAllBands(a);
+        setAllBands(b);
+        for (int round = 0; round < 6; ++round) {
+            Block in = noiseBlock(700, 40 + round), x(700), y(700);
+            if (round == 2)
+                in.left[100] = extreme;
+            if (round == 3) {
+                a.getSection(2).peakingGain.setValue(7.0);
+                b.getSection(2).peakingGain.setValue(7.0);
+            }
+            a.process(in.in(), x.out(), in.frames());
+            b.processScalar(in.in(), y.out(), in.frames());
+            ASSERT_TRUE(sameBits(x, y)) << extreme << ", round " << round;
+        }
     }
 }
 
@@ -272,10 +308,10 @@ TEST(Borvane, GoldenOutput)
     std::vector<float> picks;
     EXPECT_EQ(renderGoldenScenario(&picks), goldenHash);
     const std::vector<float> expected = {
-        0x1.6c8da2p-4f, -0x1.15839ap-2f, 0x1.8d2444p-2f, 0x1.0efdacp-1f,
-        0x1.bdd5dap-3f, 0x1.669b28p-2f, 0x1.b68bfp-4f, 0x1.6c6b68p-4f,
-        0x1.02756p-2f, -0x1.04f81ep-3f, -0x1.b654d4p-7f, -0x1.a23a0ep-4f,
-        -0x1.07482p-4f, 0x1.2a655ap-3f, -0x1.0b5778p-9f, 0x1.17a708p-4f,
+        0x1.6c8da2p-4f, -0x1.15839ap-2f, 0x1.8d2444p-2f, 0x1.0efb96p-1f,
+        0x1.bdd716p-3f, 0x1.6697b8p-2f, 0x1.b69276p-4f, 0x1.6c63cp-4f,
+        0x1.02724cp-2f, -0x1.04f6c4p-3f, -0x1.b6525ap-7f, -0x1.a24ce4p-4f,
+        -0x1.074a6ep-4f, 0x1.2a692ep-3f, -0x1.0aff3ep-9f, 0x1.17b896p-4f,
     };
     EXPECT_EQ(picks, expected);
 

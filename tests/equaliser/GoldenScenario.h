@@ -26,5 +26,5 @@ uint64_t renderGoldenScenario(std::vector<float>* picks = nullptr);
 uint64_t hashDesignSweep();
 
 // The hashes that every build, native or Windows, must produce.
-constexpr uint64_t goldenHash = 0x6b53f4772037fcfaull;
+constexpr uint64_t goldenHash = 0xe42e9da27b68417bull;
 constexpr uint64_t designSweepHash = 0x8b482cec47a6c4c4ull;

@@ -25,10 +25,10 @@ bool polesInside(const BiquadCoeffs& c)
 
 bool glideQuantitiesPositive(const BiquadCoeffs& c)
 {
-    int32_t patterns[5];
+    uint32_t patterns[5];
     BiquadInterpolator::toPatterns(c, patterns);
-    for (int32_t p : patterns) {
-        if (p <= 0 || p >= 0x7F800000)  // negative, zero, infinite or NaN
+    for (uint32_t p : patterns) {
+        if (p == 0 || p >= 0x7F800000)  // negative, zero, infinite or NaN
             return false;
     }
     return true;

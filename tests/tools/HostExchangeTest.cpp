@@ -128,10 +128,13 @@ TEST_F(HostExchangeTest, BuiltLibraryRendersBitForBitWhatTheToolRenders)
     LoadedPlugin host;
     ASSERT_NE(host.effect, nullptr);
     ASSERT_TRUE(host.effect->flags & effFlagsCanReplacing);
-    host.effect->dispatcher(host.effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
-    host.call(effSetBlockSize, 0, 1024);
+    // A glide ends short of its target by what its steps truncate, so where
+    // the bands settle depends on the changes that led there: the host goes
+    // the tool's way, the setting first, then the file's rate.
     const FxFile file = parseFxFile(readText(path("setting.fxp")));
     host.call(effSetChunk, 1, static_cast<VstIntPtr>(file.chunk.size()), const_cast<char*>(file.chunk.data()));
+    host.effect->dispatcher(host.effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+    host.call(effSetBlockSize, 0, 1024);
     host.call(effMainsChanged, 0, 1);
 
     // The tool's warm-up: a quarter of a second of silence in blocks of

@@ -113,9 +113,11 @@ TEST_F(RenderTest, PreparedPluginStartsAtItsSettings)
         const BiquadCoeffs& target = plugin.getSection(band).getTarget();
         if (band == 2) // bypassed: its glide waits
             continue;
-        EXPECT_EQ(active.b0, target.b0) << band;
-        EXPECT_EQ(active.feedback1, target.feedback1) << band;
-        EXPECT_EQ(active.feedforward2, target.feedforward2) << band;
+        // The glide has ended, within its truncation of the target.
+        EXPECT_EQ(plugin.getSection(band).getInterpolator().getRemaining(), 0) << band;
+        EXPECT_NEAR(active.b0, target.b0, 1e-4) << band;
+        EXPECT_NEAR(active.feedback1, target.feedback1, 1e-4) << band;
+        EXPECT_NEAR(active.feedforward2, target.feedforward2, 1e-4) << band;
         for (double s : plugin.getSection(band).getState())
             EXPECT_EQ(s, 0.0) << band;
     }
