@@ -120,30 +120,34 @@ public:
 
     // Removes the last item and gives its value; false when there is none.
     // The indexes keep pointing into the list: when the current item goes,
-    // the new last item becomes current (listeners are told if the value
-    // differs); a removed default becomes the new last item. Once the list
-    // is empty it is as after construction.
+    // the new last item becomes current (typed listeners are told if the
+    // value differs); a removed default becomes the new last item. The
+    // normalised listeners are told whenever the normalised value moves,
+    // which it does for a surviving current item too, as the list is
+    // shorter. Once the list is empty it is as after construction.
     virtual bool removeLastItem(T& out)
     {
         if (items.empty())
             return false;
+        const double normalized = getNormalized();
         out = items.back().value;
         items.pop_back();
         const int32_t last = static_cast<int32_t>(items.size()) - 1;
         if (defaultIndex > last)
             defaultIndex = std::max<int32_t>(last, 0);
-        if (index > last) {
-            if (last < 0) {
-                index = -1;
-            } else {
-                const T previous = out;
-                index = last;
-                if (!(items[index].value == previous)) {
-                    notifyValueListeners();
-                    notifyListeners();
-                }
-            }
+        if (last < 0) {
+            index = -1;
+            return true;
         }
+        bool valueChanged = false;
+        if (index > last) {
+            index = last;
+            valueChanged = !(items[index].value == out);
+        }
+        if (valueChanged)
+            notifyValueListeners();
+        if (valueChanged || getNormalized() != normalized)
+            notifyListeners();
         return true;
     }
 

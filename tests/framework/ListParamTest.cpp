@@ -154,6 +154,7 @@ TEST(ListParam, RemoveLastItemKeepsIndexesInside)
     param.addItem(30, "thirty", "30");
     param.setDefaultValue(30);
     param.addValueListener(recorder<int>(log, "T"));
+    param.addListener(recorder<double>(log, "N"));
     log.clear();
 
     int removed = 0;
@@ -161,7 +162,7 @@ TEST(ListParam, RemoveLastItemKeepsIndexesInside)
     EXPECT_EQ(removed, 30);
     EXPECT_EQ(param.getValue(), 20);
     EXPECT_EQ(param.getValueString(), "twenty");
-    EXPECT_EQ(log, (Log{"T:20"}));
+    EXPECT_EQ(log, (Log{"T:20", "N:1"}));
     param.setValue(10);
     param.resetToDefault();
     EXPECT_EQ(param.getValue(), 20);
@@ -174,4 +175,30 @@ TEST(ListParam, RemoveLastItemKeepsIndexesInside)
 
     param.addItem(40, "forty", "40");  // as after construction: the first item is current
     EXPECT_EQ(param.getValue(), 40);
+}
+
+// A surviving current item keeps its value, but its normalised value moves
+// with the shorter list: only the normalised listeners hear of it.
+TEST(ListParam, RemoveLastItemTellsTheNormalisedValueOfASurvivingItem)
+{
+    struct Case {
+        int current;
+        Log expected;
+    };
+    for (const Case& c : {Case{20, {"N:1"}}, Case{10, {}}}) {
+        Log log;
+        ListParam<int> param(nullptr, "l", "l");
+        param.addItem(10, "ten", "10");
+        param.addItem(20, "twenty", "20");
+        param.addItem(30, "thirty", "30");
+        param.setValue(c.current);
+        param.addValueListener(recorder<int>(log, "T"));
+        param.addListener(recorder<double>(log, "N"));
+        log.clear();
+
+        int removed = 0;
+        ASSERT_TRUE(param.removeLastItem(removed));
+        EXPECT_EQ(param.getValue(), c.current);
+        EXPECT_EQ(log, c.expected) << c.current;
+    }
 }
