@@ -188,5 +188,3 @@ void AudioEffect::automate(VstInt32 index, float normalizedValue)
 {
     callHost(audioMasterAutomate, index, 0, nullptr, normalizedValue);
 }
-VstIntPtr AudioEffect::getMasterVersion() { return callHost(audioMasterVersion); }
-void AudioEffect::updateDisplay() { callHost(audioMasterUpdateDisplay); }

@@ -55,12 +55,10 @@ public:
     void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
     void canProcessReplacing(bool state = true) { setFlag(effFlagsCanReplacing, state); }
     void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
-    void setInitialDelay(VstInt32 delay) { cEffect.initialDelay = delay; }
 
     // Takes ownership of the editor (handing over the one already held does
     // nothing) and reports it to the host through the has-editor flag.
     void setEditor(AEffEditor* newEditor);
-    AEffEditor* getEditor() const { return editor.get(); }
 
     float getSampleRate() const { return sampleRate; }
     VstInt32 getBlockSize() const { return blockSize; }
@@ -71,9 +69,6 @@ public:
     void beginEdit(VstInt32 index);
     void endEdit(VstInt32 index);
     void automate(VstInt32 index, float normalizedValue);
-    // The host's VST version, 0 when the host is too old or answers nothing.
-    VstIntPtr getMasterVersion();
-    void updateDisplay();
 
 protected:
     VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,

@@ -74,4 +74,3 @@ VstTimeInfo* AudioEffectX::getTimeInfo(VstInt32 filter)
 
 void AudioEffectX::wantEvents(VstInt32 filter) { callHost(audioMasterWantMidi, 0, filter); }
 
-bool AudioEffectX::ioChanged() { return callHost(audioMasterIOChanged) != 0; }

@@ -42,10 +42,8 @@ public:
 
     void canMono(bool state = true) { setFlag(effFlagsCanMono, state); }
     void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }
-    void noTail(bool state = true) { setFlag(effFlagsNoSoundInStop, state); }
 
     // Host calls. getTimeInfo may give null: not every host keeps time.
     VstTimeInfo* getTimeInfo(VstInt32 filter);
     void wantEvents(VstInt32 filter = 1);
-    bool ioChanged();
 };

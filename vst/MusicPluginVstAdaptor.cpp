@@ -244,13 +244,10 @@ VstInt32 MusicPluginVstAdaptor::setChunk(void* data, VstInt32 byteSize, bool isP
             readPreset(preset, text);
             presets[static_cast<size_t>(curProgram)] = std::move(preset);
         } else {
+            // readBank never shrinks the bank: the current program stays.
             std::vector<Preset> bank = presets;
             readBank(bank, text);
-            if (bank.empty())
-                return 0;
             presets = std::move(bank);
-            if (static_cast<size_t>(curProgram) >= presets.size())
-                curProgram = 0;
         }
     } catch (const std::exception&) {
         return 0;
