@@ -2,8 +2,9 @@
 
 add_compile_options(-Wall -Wextra)
 
-# The filters are specified to the last bit: all builds use SSE2 arithmetic
-# and never fuse a multiply with an add, so Linux and Windows agree.
+# The filters are specified to the last bit: x86 builds use SSE2 arithmetic
+# and no build fuses a multiply with an add (ARM compilers do unless told
+# not to), so Linux, Windows and ARM agree.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   add_compile_options(-msse2 -mfpmath=sse)

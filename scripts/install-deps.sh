@@ -11,10 +11,12 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 
-# 32-bit Wine runs the 32-bit DLL.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-fi
+# 32-bit Wine runs the 32-bit DLL; the 64-bit ARM build links arm64 libraries.
+for arch in i386 arm64; do
+  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    dpkg --add-architecture "$arch"
+  fi
+done
 apt-get update -q
 
 # ardour brings a real host's VST 2 scanner, run against the Linux library;
@@ -31,6 +33,12 @@ apt-get install -y -q --no-install-recommends \
   xvfb xauth x11-utils locales \
   lv2-dev liblilv-dev lilv-utils sordi \
   ardour qtractor
+
+# 64-bit ARM Linux: the cross compiler, the arm64 libraries of the editor
+# and of the test host (multi-arch) and qemu-user to run them.
+apt-get install -y -q --no-install-recommends \
+  g++-aarch64-linux-gnu qemu-user \
+  libc6-dev:arm64 libx11-dev:arm64 libxtst-dev:arm64
 
 # A decimal-comma locale for the tests that prove our texts ignore it.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

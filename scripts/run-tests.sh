@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every target and runs every test: the plain build (Linux library,
-# both Windows DLLs under Wine, the tool, the benchmarks' smoke runs), then
+# both Windows DLLs under Wine, the 64-bit ARM library under qemu-user, the
+# tool, the benchmarks' smoke runs), then
 # the suite under AddressSanitizer with leak checking and
 # UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and
 # the chunk fuzzer for a bounded time.
@@ -16,12 +17,12 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
-  -DBORVANE_SANITIZE=address,undefined -DBORVANE_WINDOWS=OFF -DBORVANE_BENCH=OFF
+  -DBORVANE_SANITIZE=address,undefined -DBORVANE_WINDOWS=OFF -DBORVANE_AARCH64=OFF -DBORVANE_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE 'wine|nosan'
 
 echo "== ThreadSanitizer"
 configure_and_build "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBORVANE_SANITIZE=thread -DBORVANE_WINDOWS=OFF -DBORVANE_BENCH=OFF -DBORVANE_TOOLS=OFF
+  -DBORVANE_SANITIZE=thread -DBORVANE_WINDOWS=OFF -DBORVANE_AARCH64=OFF -DBORVANE_BENCH=OFF -DBORVANE_TOOLS=OFF
 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads
 
 echo "== Fuzzers (${BORVANE_FUZZ_SECONDS:-60} s each)"
