@@ -6,6 +6,12 @@ add_compile_options(-Wall -Wextra)
 # and no build fuses a multiply with an add (ARM compilers do unless told
 # not to), so Linux, Windows and ARM agree.
 add_compile_options(-ffp-contract=off -fno-fast-math)
+# GCC 12's vectoriser drops the rounding to float between two double
+# operations when it pairs the scalar block loop's lanes (the scalar loop
+# then differs from the SSE2 one); the SSE2 loop is vectorised by hand.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fno-tree-vectorize)
+endif()
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
