@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "equaliser/BandKernel.h"
 #include "equaliser/FilterHelpers.h"
@@ -21,12 +23,8 @@ using Pair = typename L::Pair;
 template <class L>
 using Wide = WideCoeffs<typename L::Pair>;
 
-// Doubles per frame of stored coefficients: five pairs.
-constexpr int coefficientDoubles = 10;
-// Blocks go through the bands in pieces of up to scratchFrames frames, and of
-// glideFrames while glides run.
+// Blocks go through the bands in pieces of up to scratchFrames frames.
 constexpr int32_t scratchFrames = 256;
-constexpr int32_t glideFrames = 64;
 
 // The noise offset of the generator's present state; advances the state.
 inline double nextNoise(uint32_t& state)
@@ -68,16 +66,6 @@ Wide<L> broadcast(const BiquadCoeffs& c)
             Pair<L>(static_cast<double>(c.feedforward2))};
 }
 
-template <class L>
-void storeWide(double* p, const Wide<L>& c)
-{
-    L::store(p, c.b0);
-    L::store(p + 2, c.feedback1);
-    L::store(p + 4, c.feedback2);
-    L::store(p + 6, c.feedforward1);
-    L::store(p + 8, c.feedforward2);
-}
-
 // One lane of every coefficient, broadcast to both.
 template <class L, Pair<L> (*dup)(Pair<L>)>
 Wide<L> spread(const Wide<L>& c)
@@ -86,71 +74,77 @@ Wide<L> spread(const Wide<L>& c)
             dup(c.feedforward2)};
 }
 
+template <int phase>
+using Phase = std::integral_constant<int, phase>;
+
 // A band's coefficients that stay put through a piece of a block.
 template <class L>
 struct Fixed {
     Wide<L> c;
-    const Wide<L>& at(int32_t) const { return c; }
+
+    const Wide<L>& single(int32_t) const { return c; }
+    void begin(int32_t) {}
+    template <int phase>
+    const Wide<L>& next(Phase<phase>) const { return c; }
 };
 
-// A band's coefficients read per frame from storeWide's records (stride 0
-// for a band at rest).
+// A band's glide through a piece of a block: before frame i its patterns
+// stand at start + i * step (step: the glide's increments, the way to its
+// landing for a glide's last step, 0 at rest). The coefficients are the
+// BiquadInterpolator's at each position, four frames at a time where the
+// block loop runs at full speed.
 template <class L>
-struct Stored {
-    const double* p;
-    int32_t stride;
-    Wide<L> at(int32_t i) const
-    {
-        const double* q = p + i * stride;
-        return {L::load(q), L::load(q + 2), L::load(q + 4), L::load(q + 6), L::load(q + 8)};
-    }
-};
-
-// The coefficients of a running glide for its next `frames` frames, one
-// record per frame into out (room for frames + 3); the BiquadInterpolator's
-// ticks, four frames at a time. Returns the glide steps taken.
-template <class L>
-int32_t glideCoefficients(const BiquadInterpolator& glide, double* out, int32_t frames)
-{
+struct Gliding {
     using Quad = typename L::Quad;
-    const int32_t remaining = glide.getRemaining();
-    const int32_t steps = std::min(remaining, frames);
-    // Steps by the increments; a glide's last step lands.
-    const int32_t moving = steps < remaining ? steps : steps - 1;
-    const uint32_t* c = glide.getCurrent();
-    const uint32_t* d = glide.getIncrement();
-    Quad q[5], by[5];
-    for (int j = 0; j < 5; ++j) {
-        q[j] = L::quad(c[j] + d[j], c[j] + 2 * d[j], c[j] + 3 * d[j], c[j] + 4 * d[j]);
-        by[j] = L::quad(4 * d[j], 4 * d[j], 4 * d[j], 4 * d[j]);
+    uint32_t start[5];
+    uint32_t step[5];
+    Quad q[5];    // the patterns of the next four frames
+    Wide<L> two;  // the coefficients of two of them, a frame per lane
+
+    void setup(const BiquadInterpolator& glide, const uint32_t* by)
+    {
+        std::memcpy(start, glide.getCurrent(), sizeof start);
+        std::memcpy(step, by, sizeof step);
     }
-    for (int32_t i = 0; i < moving; i += 4) {
-        // Frames i and i + 1 from the quads' low halves, i + 2 and i + 3
-        // from their high halves.
-        const Wide<L> low = BiquadInterpolator::coefficientsAt(
-            L::widenLow(q[0]), L::widenLow(q[1]), L::widenLow(q[2]), L::widenLow(q[3]),
-            L::widenLow(q[4]));
-        const Wide<L> high = BiquadInterpolator::coefficientsAt(
-            L::widenHigh(q[0]), L::widenHigh(q[1]), L::widenHigh(q[2]), L::widenHigh(q[3]),
-            L::widenHigh(q[4]));
-        double* p = out + i * coefficientDoubles;
-        storeWide<L>(p, spread<L, L::dupLow>(low));
-        storeWide<L>(p + coefficientDoubles, spread<L, L::dupHigh>(low));
-        storeWide<L>(p + 2 * coefficientDoubles, spread<L, L::dupLow>(high));
-        storeWide<L>(p + 3 * coefficientDoubles, spread<L, L::dupHigh>(high));
+    Wide<L> single(int32_t i) const
+    {
+        uint32_t p[5];
+        const auto n = static_cast<uint32_t>(i + 1);
         for (int j = 0; j < 5; ++j)
-            q[j] = L::add(q[j], by[j]);
+            p[j] = start[j] + n * step[j];
+        BiquadCoeffs c;
+        BiquadInterpolator::fromPatterns(p, c);
+        return broadcast<L>(c);
     }
-    if (moving < steps) {
-        // Landed within these frames, and at rest there for the rest of them.
-        BiquadCoeffs landed;
-        BiquadInterpolator::fromPatterns(glide.getLanding(), landed);
-        const Wide<L> w = broadcast<L>(landed);
-        for (int32_t i = moving; i < frames; ++i)
-            storeWide<L>(out + i * coefficientDoubles, w);
+    // Frames i, i + 1, ... follow through next.
+    void begin(int32_t i)
+    {
+        const auto n = static_cast<uint32_t>(i + 1);
+        for (int j = 0; j < 5; ++j) {
+            const uint32_t p = start[j] + n * step[j];
+            q[j] = L::quad(p, p + step[j], p + 2 * step[j], p + 3 * step[j]);
+        }
     }
-    return steps;
-}
+    // Phases 0 to 3 in turn, a frame each.
+    template <int phase>
+    Wide<L> next(Phase<phase>)
+    {
+        if (phase == 0)
+            two = BiquadInterpolator::coefficientsAt(L::widenLow(q[0]), L::widenLow(q[1]),
+                                                     L::widenLow(q[2]), L::widenLow(q[3]),
+                                                     L::widenLow(q[4]));
+        if (phase == 2) {
+            two = BiquadInterpolator::coefficientsAt(L::widenHigh(q[0]), L::widenHigh(q[1]),
+                                                     L::widenHigh(q[2]), L::widenHigh(q[3]),
+                                                     L::widenHigh(q[4]));
+            for (int j = 0; j < 5; ++j) {
+                const uint32_t by = 4 * step[j];
+                q[j] = L::add(q[j], L::quad(by, by, by, by));
+            }
+        }
+        return phase % 2 == 0 ? spread<L, L::dupLow>(two) : spread<L, L::dupHigh>(two);
+    }
+};
 
 // Output: the smoothed gain applied, limited to the finite float range (a
 // NaN stays a NaN), rounded to float.
@@ -171,7 +165,7 @@ void pipeline(Lane<L>* lanes, const Source* sources, Smoother& smoother, const d
 {
     static_assert(N >= 1, "at least one band");
     constexpr int depth = N - 1;
-    Source src[N];
+    Source src[N];  // copies: the pipeline moves their glides on
     Pair<L> s1[N], s2[N];
     Pair<L> carry[N];  // carry[b]: band b's output from the previous step
     for (int b = 0; b < N; ++b) {
@@ -182,12 +176,12 @@ void pipeline(Lane<L>* lanes, const Source* sources, Smoother& smoother, const d
     }
     Smoother local = smoother;  // in registers for the loop
 
-    // Band b on frame t - b; the last band's result goes out. Forced inline:
-    // the step loop below must become straight code.
-    auto band = [&](int b, int32_t t) __attribute__((always_inline)) {
+    // Band b on frame t - b with coefficients c; the last band's result
+    // goes out. Forced inline: the step loop below must become straight code.
+    auto band = [&](int b, int32_t t, const Wide<L>& c) __attribute__((always_inline)) {
         const int32_t i = t - b;
         const Pair<L> in = b == 0 ? L::load(x + 2 * t) : carry[b - 1];
-        const Pair<L> y = BandKernel::filter(src[b].at(i), in, s1[b], s2[b]);
+        const Pair<L> y = BandKernel::filter(c, in, s1[b], s2[b]);
         if (b == N - 1)
             store<L>(y * Pair<L>(local.next(noise[i])), out0 + i, out1 + i);
         else
@@ -197,18 +191,26 @@ void pipeline(Lane<L>* lanes, const Source* sources, Smoother& smoother, const d
     auto partialStep = [&](int32_t t) {
         for (int b = N - 1; b >= 0; --b) {
             if (t - b >= 0 && t - b < frames)
-                band(b, t);
+                band(b, t, src[b].single(t - b));
         }
+    };
+    auto fullStep = [&](auto phase, int32_t t) __attribute__((always_inline)) {
+#pragma GCC unroll 5
+        for (int b = N - 1; b >= 0; --b)
+            band(b, t, src[b].next(phase));
     };
 
     const int32_t end = frames + depth;
     int32_t t = 0;
     for (; t < depth && t < end; ++t)
         partialStep(t);
-    for (; t < frames; ++t) {
-#pragma GCC unroll 5
-        for (int b = N - 1; b >= 0; --b)
-            band(b, t);
+    for (int b = 0; b < N; ++b)
+        src[b].begin(t - b);
+    for (; t + 3 < frames; t += 4) {
+        fullStep(Phase<0>(), t);
+        fullStep(Phase<1>(), t + 1);
+        fullStep(Phase<2>(), t + 2);
+        fullStep(Phase<3>(), t + 3);
     }
     for (; t < end; ++t)
         partialStep(t);
@@ -273,10 +275,6 @@ struct Borvane::Scratch {
     // Interleaved left/right input with the noise offset, and the offsets.
     double input[2 * scratchFrames];
     double noise[scratchFrames];
-    // Each gliding band's coefficients for every frame of a piece (and room
-    // for the glide loop's last four), and those of the bands at rest.
-    double gliding[Borvane::numSections][(glideFrames + 3) * coefficientDoubles];
-    double resting[Borvane::numSections][coefficientDoubles];
 };
 
 Borvane::Borvane()
@@ -350,28 +348,41 @@ void Borvane::run(const float* const* inputs, float* const* outputs, int32_t sam
         bool gliding = false;
         for (int b = 0; b < count; ++b)
             gliding = gliding || lanes[b].kernel->getGlide().getRemaining() > 0;
-        const int32_t frames = std::min(gliding ? glideFrames : scratchFrames, sampleFrames - done);
+        int32_t frames = std::min(scratchFrames, sampleFrames - done);
         Scratch& work = *scratch;
-        prepareInput<L>(smoother, in0 + done, in1 + done, work.input, work.noise, frames);
         if (gliding) {
-            Stored<L> sources[numSections];
-            int32_t steps[numSections];
+            // No glide lands inside a piece: its last step, from where it
+            // stands to its landing, makes a piece of one frame.
+            Gliding<L> sources[numSections];
+            uint32_t landingStep[5];
+            const uint32_t still[5] = {0, 0, 0, 0, 0};
             for (int b = 0; b < count; ++b) {
-                const BandKernel& kernel = *lanes[b].kernel;
-                if (kernel.getGlide().getRemaining() > 0) {
-                    steps[b] = glideCoefficients<L>(kernel.getGlide(), work.gliding[b], frames);
-                    sources[b] = {work.gliding[b], coefficientDoubles};
-                } else {
-                    steps[b] = 0;
-                    storeWide<L>(work.resting[b], broadcast<L>(kernel.getActive()));
-                    sources[b] = {work.resting[b], 0};
-                }
+                const int32_t remaining = lanes[b].kernel->getGlide().getRemaining();
+                if (remaining > 1)
+                    frames = std::min(frames, remaining - 1);
+                else if (remaining == 1)
+                    frames = 1;
             }
+            for (int b = 0; b < count; ++b) {
+                const BiquadInterpolator& glide = lanes[b].kernel->getGlide();
+                const int32_t remaining = glide.getRemaining();
+                if (remaining == 1) {
+                    for (int j = 0; j < 5; ++j)
+                        landingStep[j] = glide.getLanding()[j] - glide.getCurrent()[j];
+                }
+                sources[b].setup(glide, remaining == 0   ? still
+                                        : remaining == 1 ? landingStep
+                                                         : glide.getIncrement());
+            }
+            prepareInput<L>(smoother, in0 + done, in1 + done, work.input, work.noise, frames);
             runPipeline<L>(count, lanes, sources, smoother, work.input, work.noise, out0 + done,
                            out1 + done, frames);
-            for (int b = 0; b < count; ++b)
-                lanes[b].kernel->advance(steps[b]);
+            for (int b = 0; b < count; ++b) {
+                BandKernel& kernel = *lanes[b].kernel;
+                kernel.advance(std::min(frames, kernel.getGlide().getRemaining()));
+            }
         } else {
+            prepareInput<L>(smoother, in0 + done, in1 + done, work.input, work.noise, frames);
             Fixed<L> sources[numSections];
             for (int b = 0; b < count; ++b)
                 sources[b] = {broadcast<L>(lanes[b].kernel->getActive())};
