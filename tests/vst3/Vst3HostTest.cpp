@@ -193,7 +193,9 @@ void factoryAndClasses()
 }
 
 // Slot numbers of the layer's declarations, as the binary facts give them:
-// a virtual member pointer holds 1 + the byte offset of its slot.
+// a virtual member pointer holds the byte offset of its slot, plus 1 in the
+// Itanium C++ ABI (GCC on x86 Linux and Windows); the ARM variant marks a
+// virtual one in the adjustment instead.
 template <typename Method>
 long slotOf(Method method)
 {
@@ -203,7 +205,11 @@ long slotOf(Method method)
     } raw;
     static_assert(sizeof(Method) == sizeof raw, "two-word member pointers");
     std::memcpy(&raw, &method, sizeof raw);
+#if defined(__aarch64__) || defined(__arm__)
+    return static_cast<long>(raw.ptr / sizeof(void*));
+#else
     return static_cast<long>((raw.ptr - 1) / sizeof(void*));
+#endif
 }
 
 void interfaceSlots()
