@@ -675,8 +675,9 @@ void state()
 
 #if defined(_WIN32)
 // The editor as a Windows host embeds it: a child of the host's window,
-// served through the host's timer, gone again after destroy.
-void win32Editor()
+// served through the host's timer, gone again after destroy. False when
+// there is no host window to embed in (Wine without a display).
+bool win32Editor()
 {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
@@ -685,9 +686,8 @@ void win32Editor()
     RegisterClassA(&windowClass);
     HWND parent = CreateWindowA("ClapTestHostWindow", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 500,
                                 nullptr, nullptr, windowClass.hInstance, nullptr);
-    CHECK(parent != nullptr);
     if (!parent)
-        return;
+        return false;
     const auto pump = [] {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -703,7 +703,7 @@ void win32Editor()
         CHECK(gui && timers);
         CHECK(p.extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT) == nullptr);
         if (!gui || !timers)
-            return;
+            return true;
         CHECK(gui->is_api_supported(p.plugin(), CLAP_WINDOW_API_WIN32, false));
         CHECK(!gui->is_api_supported(p.plugin(), CLAP_WINDOW_API_X11, false));
         for (int round = 0; round < 3; ++round) {
@@ -758,6 +758,7 @@ void win32Editor()
         CHECK(GetWindow(parent, GW_CHILD) == nullptr);
     }
     DestroyWindow(parent);
+    return true;
 }
 #endif
 
@@ -773,7 +774,10 @@ int main(int argc, char** argv)
             clapLibrary = &clap;
             factory = clapFactory.get();
             currentScenario = "win32 editor";
-            win32Editor();
+            if (!win32Editor()) {
+                std::puts("skipped: no display, the host window cannot be created");
+                return 77;
+            }
         } catch (const std::exception& e) {
             check(false, std::string("exception: ") + e.what(), 0);
         }
