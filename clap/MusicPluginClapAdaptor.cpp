@@ -3,13 +3,11 @@
 #include "clap/MusicPluginGuiClapAdaptor.h"
 #include "framework/MusicPlugin.h"
 #include "framework/Param.h"
-#include "framework/PresetText.h"
 #include "framework/StateHeader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <string>
 
@@ -639,14 +637,10 @@ bool MusicPluginClapAdaptor::saveState(const clap_ostream& stream)
     std::string text;
     {
         MutexLock lock(mutex);
-        std::vector<Preset>& presets = plugin->getPresets();
-        plugin->getParameters().storeValues(presets.front());
-        text = bankToText(presets);
+        text = StateHeader::captureText(*plugin);
     }
-    if (text.size() > StateHeader::maxTextLength)
-        return false;
-    const std::array<char, StateHeader::size> header = StateHeader::make(static_cast<uint32_t>(text.size()));
-    return writeAll(stream, header.data(), header.size()) && writeAll(stream, text.data(), text.size());
+    const auto header = StateHeader::makeFor(text);
+    return header && writeAll(stream, header->data(), header->size()) && writeAll(stream, text.data(), text.size());
 }
 
 bool MusicPluginClapAdaptor::loadState(const clap_istream& stream)
@@ -668,12 +662,7 @@ bool MusicPluginClapAdaptor::loadState(const clap_istream& stream)
         MutexLock lock(mutex);
         bank = plugin->getPresets();
     }
-    try {
-        readBank(bank, text);
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (bank.empty())
+    if (!StateHeader::readBankText(bank, text))
         return false;
     {
         MutexLock lock(mutex);

@@ -1,6 +1,10 @@
 #include "framework/StateHeader.h"
 
+#include "framework/MusicPlugin.h"
+#include "framework/PresetText.h"
+
 #include <cstring>
+#include <stdexcept>
 
 namespace StateHeader {
 
@@ -42,6 +46,30 @@ std::optional<uint32_t> read(const char* bytes)
     if (length > maxTextLength)
         return std::nullopt;
     return length;
+}
+
+std::string captureText(MusicPlugin& plugin)
+{
+    std::vector<Preset>& presets = plugin.getPresets();
+    plugin.getParameters().storeValues(presets.front());
+    return bankToText(presets);
+}
+
+std::optional<std::array<char, size>> makeFor(const std::string& text)
+{
+    if (text.size() > maxTextLength)
+        return std::nullopt;
+    return make(static_cast<uint32_t>(text.size()));
+}
+
+bool readBankText(std::vector<Preset>& bank, const std::string& text)
+{
+    try {
+        readBank(bank, text);
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    return !bank.empty();
 }
 
 } // namespace StateHeader

@@ -5,7 +5,6 @@
 #include "framework/ListParam.h"
 #include "framework/MusicPlugin.h"
 #include "framework/ParamTextReader.h"
-#include "framework/PresetText.h"
 #include "framework/StateHeader.h"
 #include "gui/MusicPluginGui.h"
 #include "platform/EditorSession.h"
@@ -194,14 +193,12 @@ tresult MusicPluginVst3Adaptor::componentGetState(IBStream* state) noexcept
         std::string text;
         {
             MutexLock lock(mutex);
-            std::vector<Preset>& presets = plugin->getPresets();
-            plugin->getParameters().storeValues(presets.front());
-            text = bankToText(presets);
+            text = StateHeader::captureText(*plugin);
         }
-        if (text.size() > StateHeader::maxTextLength)
+        const auto header = StateHeader::makeFor(text);
+        if (!header)
             return kInternalError;
-        const auto header = StateHeader::make(static_cast<uint32_t>(text.size()));
-        return writeBytes(state, header.data(), header.size()) && writeBytes(state, text.data(), text.size())
+        return writeBytes(state, header->data(), header->size()) && writeBytes(state, text.data(), text.size())
                    ? kResultOk
                    : kResultFalse;
     } catch (...) {
@@ -235,12 +232,7 @@ MusicPluginVst3Adaptor::StateRead MusicPluginVst3Adaptor::readState(IBStream* st
     if (read != StateRead::text)
         return read;
     bank.assign(1, Preset{"Default", {}});
-    try {
-        readBank(bank, text);
-    } catch (const std::invalid_argument&) {
-        return StateRead::refused;
-    }
-    return bank.empty() ? StateRead::refused : StateRead::text;
+    return StateHeader::readBankText(bank, text) ? StateRead::text : StateRead::refused;
 }
 
 tresult MusicPluginVst3Adaptor::componentSetState(IBStream* state) noexcept

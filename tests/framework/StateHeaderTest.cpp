@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/StateHeader.h"
 
@@ -41,4 +42,24 @@ TEST(StateHeader, RefusesWhatIsNotOurs)
     }
     EXPECT_EQ(StateHeader::read(StateHeader::make(StateHeader::maxTextLength + 1).data()), std::nullopt);
     EXPECT_EQ(StateHeader::read(StateHeader::make(0xFFFFFFFFu).data()), std::nullopt);
+}
+
+TEST(StateHeader, AnnouncesTextsUpToTheLimitOnly)
+{
+    const auto header = StateHeader::makeFor(std::string(StateHeader::maxTextLength, 'x'));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(StateHeader::read(header->data()), StateHeader::maxTextLength);
+    EXPECT_FALSE(StateHeader::makeFor(std::string(StateHeader::maxTextLength + 1, 'x')));
+}
+
+TEST(StateHeader, ReadingATextWithoutABankKeepsTheBank)
+{
+    std::vector<Preset> bank{Preset{"Mine", {{"masterGain", "1"}}}};
+    EXPECT_FALSE(StateHeader::readBankText(bank, "Preset\n\tName\n\t\tOther"));
+    ASSERT_EQ(bank.size(), 1u);
+    EXPECT_EQ(bank[0].name, "Mine");
+
+    EXPECT_TRUE(StateHeader::readBankText(bank, "presetList\n\tPreset\n\t\tName\n\t\t\tOther"));
+    ASSERT_EQ(bank.size(), 1u);
+    EXPECT_EQ(bank[0].name, "Other");
 }
