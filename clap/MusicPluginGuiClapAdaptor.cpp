@@ -5,16 +5,6 @@
 
 #include <cstring>
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
-
 namespace {
 
 #if defined(_WIN32)
@@ -233,24 +223,10 @@ void MusicPluginGuiClapAdaptor::destroy()
     created = false;
 }
 
-#if defined(_WIN32)
-// Windows hosts without timer support: a timer of the editor's own window,
-// whose messages the host's loop delivers anyway.
-void CALLBACK MusicPluginGuiClapAdaptor::windowTimer(HWND, UINT, UINT_PTR id, DWORD) noexcept
-{
-    try {
-        reinterpret_cast<MusicPluginGuiClapAdaptor*>(id)->serve();
-    } catch (...) {
-    }
-}
-#endif
-
 void MusicPluginGuiClapAdaptor::unregister()
 {
 #if defined(_WIN32)
-    if (timerWindow)
-        KillTimer(reinterpret_cast<HWND>(timerWindow), reinterpret_cast<UINT_PTR>(this));
-    timerWindow = 0;
+    windowTimer.stop();
 #endif
     if (timer != CLAP_INVALID_ID)
         hostTimers->unregister_timer(effect.getHost(), timer);
@@ -277,13 +253,11 @@ bool MusicPluginGuiClapAdaptor::setParent(const clap_window& window)
         timer = CLAP_INVALID_ID;
     bool served = timer != CLAP_INVALID_ID;
 #if defined(_WIN32)
-    if (!served) {
-        timerWindow = session.windowHandle();
-        served = SetTimer(reinterpret_cast<HWND>(timerWindow), reinterpret_cast<UINT_PTR>(this), framePeriodMs,
-                          windowTimer) != 0;
-        if (!served)
-            timerWindow = 0;
-    }
+    // Windows hosts without timer support: a timer of the editor's own window.
+    if (!served)
+        served = windowTimer.start(session.windowHandle(), framePeriodMs, [](void* editor) {
+            static_cast<MusicPluginGuiClapAdaptor*>(editor)->serve();
+        }, this);
 #endif
     const int connection = session.connectionFd();
     if (hostFds && connection >= 0 && hostFds->register_fd(effect.getHost(), connection, CLAP_POSIX_FD_READ))

@@ -13,6 +13,9 @@
 #include "clap/ClapAbi.h"
 #include "platform/EditSink.h"
 #include "platform/EditorSession.h"
+#if defined(_WIN32)
+#include "platform/WindowFrameTimer.h"
+#endif
 
 #include <memory>
 
@@ -47,11 +50,6 @@ private:
     // The window's events, then a frame if one was asked for and it shows.
     void serve();
     void unregister();
-#if defined(_WIN32)
-    static void __stdcall windowTimer(struct HWND__* window, unsigned message, uintptr_t id,
-                                      unsigned long time) noexcept;
-    uintptr_t timerWindow = 0;
-#endif
 
     void beginEdit(int32_t parameterIndex) override;
     void performEdit(int32_t parameterIndex, float normalizedValue) override;
@@ -66,5 +64,8 @@ private:
     bool created = false;
     bool hidden = false;
     clap_id timer = CLAP_INVALID_ID;
+#if defined(_WIN32)
+    WindowFrameTimer windowTimer;
+#endif
     int fd = -1;
 };

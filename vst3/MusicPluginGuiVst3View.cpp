@@ -5,12 +5,6 @@
 
 #include <cstring>
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
 
 using namespace vst3;
 
@@ -20,15 +14,6 @@ constexpr unsigned frameMilliseconds = 16;
 
 #if defined(_WIN32)
 constexpr const char* platformType = kPlatformTypeHWND;
-
-// The timer's id is the session's address, so the procedure finds it.
-void CALLBACK frameTimer(HWND, UINT, UINT_PTR id, DWORD) noexcept
-{
-    try {
-        reinterpret_cast<EditorSession*>(id)->idle();
-    } catch (...) {
-    }
-}
 #else
 constexpr const char* platformType = kPlatformTypeX11EmbedWindowID;
 #endif
@@ -96,9 +81,8 @@ tresult PLUGIN_API MusicPluginGuiVst3View::attached(void* parent, FIDString type
 #if defined(_WIN32)
         if (!session.open(reinterpret_cast<uintptr_t>(parent)))
             return kResultFalse;
-        timerWindow = session.windowHandle();
-        SetTimer(reinterpret_cast<HWND>(timerWindow), reinterpret_cast<UINT_PTR>(&session), frameMilliseconds,
-                 frameTimer);
+        frameTimer.start(session.windowHandle(), frameMilliseconds,
+                         [](void* context) { static_cast<EditorSession*>(context)->idle(); }, &session);
 #else
         // Without the host's run loop nothing would ever serve the window.
         void* loop = nullptr;
@@ -124,9 +108,7 @@ tresult PLUGIN_API MusicPluginGuiVst3View::attached(void* parent, FIDString type
 void MusicPluginGuiVst3View::detach()
 {
 #if defined(_WIN32)
-    if (timerWindow)
-        KillTimer(reinterpret_cast<HWND>(timerWindow), reinterpret_cast<UINT_PTR>(&session));
-    timerWindow = 0;
+    frameTimer.stop();
 #else
     if (runLoop) {
         runLoop->unregisterEventHandler(this);

@@ -11,6 +11,10 @@
 
 #include "vst3/Vst3Abi.h"
 
+#if defined(_WIN32)
+#include "platform/WindowFrameTimer.h"
+#endif
+
 #include <atomic>
 
 class EditorSession;
@@ -60,8 +64,8 @@ private:
     vst3::IPlugFrame* frame = nullptr;
     bool isAttached = false;
 #if defined(_WIN32)
-    // The window timer that asks for frames, on the child window.
-    uintptr_t timerWindow = 0;
+    // Asks for frames, on the child window.
+    WindowFrameTimer frameTimer;
 #else
     vst3::IRunLoop* runLoop = nullptr;
 #endif
