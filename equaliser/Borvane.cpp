@@ -49,13 +49,6 @@ struct Smoother {
     }
 };
 
-// A non-bypassed band and its history in registers for one block.
-template <class L>
-struct Lane {
-    BandKernel* kernel;
-    Pair<L> s1;  // (left, right) w[n-1]
-    Pair<L> s2;  // (left, right) w[n-2]
-};
 
 // Coefficients widened and broadcast to both channels.
 template <class L>
@@ -89,10 +82,10 @@ struct Fixed {
 };
 
 // A band's glide through a piece of a block: before frame i its patterns
-// stand at start + i * step (step: the glide's increments, the way to its
-// landing for a glide's last step, 0 at rest). The coefficients are the
-// BiquadInterpolator's at each position, four frames at a time where the
-// block loop runs at full speed.
+// stand at start + i * step (step: the glide's increments, or the way to its
+// landing for a glide's last step). The coefficients are the
+// BiquadInterpolator's at each position, two frames to a register and four
+// frames to a pattern step where the block loop runs at full speed.
 template <class L>
 struct Gliding {
     using Quad = typename L::Quad;
@@ -146,6 +139,16 @@ struct Gliding {
     }
 };
 
+// A non-bypassed band, its history in registers for one block and its glide
+// through the present piece of it.
+template <class L>
+struct Lane {
+    BandKernel* kernel;
+    Pair<L> s1;  // (left, right) w[n-1]
+    Pair<L> s2;  // (left, right) w[n-2]
+    Gliding<L> gliding;
+};
+
 // Output: the smoothed gain applied, limited to the finite float range (a
 // NaN stays a NaN), rounded to float.
 template <class L>
@@ -158,9 +161,10 @@ inline void store(Pair<L> y, float* out0, float* out1)
 // frame t - b, taking what band b - 1 produced in step t - 1, so the bands'
 // recursions are independent within a step and the processor overlaps them,
 // while every value sees the same operations in the same order as frame by
-// frame.
-template <class L, int N, class Source>
-void pipeline(Lane<L>* lanes, const Source* sources, Smoother& smoother, const double* x,
+// frame. The last run of bands applies the gain and writes the output; an
+// earlier one leaves its result in x for the next.
+template <class L, int N, class Source, bool last>
+void pipeline(Lane<L>* lanes, const Source* sources, Smoother& smoother, double* x,
               const double* noise, float* out0, float* out1, int32_t frames)
 {
     static_assert(N >= 1, "at least one band");
@@ -182,7 +186,9 @@ void pipeline(Lane<L>* lanes, const Source* sources, Smoother& smoother, const d
         const int32_t i = t - b;
         const Pair<L> in = b == 0 ? L::load(x + 2 * t) : carry[b - 1];
         const Pair<L> y = BandKernel::filter(c, in, s1[b], s2[b]);
-        if (b == N - 1)
+        if (b == N - 1 && !last)
+            L::store(x + 2 * i, y);
+        else if (b == N - 1)
             store<L>(y * Pair<L>(local.next(noise[i])), out0 + i, out1 + i);
         else
             carry[b] = y;
@@ -222,17 +228,37 @@ void pipeline(Lane<L>* lanes, const Source* sources, Smoother& smoother, const d
     smoother = local;
 }
 
-template <class L, class Source>
-void runPipeline(int count, Lane<L>* lanes, const Source* sources, Smoother& smoother,
-                 const double* x, const double* noise, float* out0, float* out1, int32_t frames)
+template <class L, class Source, bool last>
+void runPipeline(int count, Lane<L>* lanes, const Source* sources, Smoother& smoother, double* x,
+                 const double* noise, float* out0, float* out1, int32_t frames)
 {
-    switch (count) {
-    case 1: return pipeline<L, 1>(lanes, sources, smoother, x, noise, out0, out1, frames);
-    case 2: return pipeline<L, 2>(lanes, sources, smoother, x, noise, out0, out1, frames);
-    case 3: return pipeline<L, 3>(lanes, sources, smoother, x, noise, out0, out1, frames);
-    case 4: return pipeline<L, 4>(lanes, sources, smoother, x, noise, out0, out1, frames);
-    default: return pipeline<L, 5>(lanes, sources, smoother, x, noise, out0, out1, frames);
+    constexpr auto one = pipeline<L, 1, Source, last>;
+    constexpr auto two = pipeline<L, 2, Source, last>;
+    constexpr auto three = pipeline<L, 3, Source, last>;
+    constexpr auto four = pipeline<L, 4, Source, last>;
+    constexpr auto five = pipeline<L, 5, Source, last>;
+    constexpr decltype(one) runs[] = {one, two, three, four, five};
+    runs[count - 1](lanes, sources, smoother, x, noise, out0, out1, frames);
+}
+
+// Bands at rest in one pipeline, or a gliding band alone: the glide's work
+// fills the time its recursion waits, and the pipeline of more bands would
+// run out of registers. The last run applies the gain and writes the output.
+template <class L>
+void runBands(bool last, int count, Lane<L>* lanes, Smoother& smoother, double* x,
+              const double* noise, float* out0, float* out1, int32_t frames)
+{
+    if (lanes[0].kernel->getGlide().getRemaining() > 0) {
+        const auto run =
+            last ? pipeline<L, 1, Gliding<L>, true> : pipeline<L, 1, Gliding<L>, false>;
+        run(lanes, &lanes[0].gliding, smoother, x, noise, out0, out1, frames);
+        return;
     }
+    Fixed<L> sources[Borvane::numSections];
+    for (int b = 0; b < count; ++b)
+        sources[b] = {broadcast<L>(lanes[b].kernel->getActive())};
+    const auto run = last ? runPipeline<L, Fixed<L>, true> : runPipeline<L, Fixed<L>, false>;
+    run(count, lanes, sources, smoother, x, noise, out0, out1, frames);
 }
 
 // The input with the noise offset, interleaved, and the offsets themselves.
@@ -345,49 +371,44 @@ void Borvane::run(const float* const* inputs, float* const* outputs, int32_t sam
     if (count == 0)
         runWithoutBands<L>(smoother, in0, in1, out0, out1, sampleFrames);
     for (int32_t done = 0; count > 0 && done < sampleFrames;) {
-        bool gliding = false;
-        for (int b = 0; b < count; ++b)
-            gliding = gliding || lanes[b].kernel->getGlide().getRemaining() > 0;
+        // No glide lands inside a piece: its last step, from where it stands
+        // to its landing, makes a piece of one frame.
         int32_t frames = std::min(scratchFrames, sampleFrames - done);
+        for (int b = 0; b < count; ++b) {
+            const int32_t remaining = lanes[b].kernel->getGlide().getRemaining();
+            if (remaining > 1)
+                frames = std::min(frames, remaining - 1);
+            else if (remaining == 1)
+                frames = 1;
+        }
+        for (int b = 0; b < count; ++b) {
+            const BiquadInterpolator& glide = lanes[b].kernel->getGlide();
+            if (glide.getRemaining() == 1) {
+                uint32_t landingStep[5];
+                for (int j = 0; j < 5; ++j)
+                    landingStep[j] = glide.getLanding()[j] - glide.getCurrent()[j];
+                lanes[b].gliding.setup(glide, landingStep);
+            } else if (glide.getRemaining() > 1) {
+                lanes[b].gliding.setup(glide, glide.getIncrement());
+            }
+        }
         Scratch& work = *scratch;
-        if (gliding) {
-            // No glide lands inside a piece: its last step, from where it
-            // stands to its landing, makes a piece of one frame.
-            Gliding<L> sources[numSections];
-            uint32_t landingStep[5];
-            const uint32_t still[5] = {0, 0, 0, 0, 0};
-            for (int b = 0; b < count; ++b) {
-                const int32_t remaining = lanes[b].kernel->getGlide().getRemaining();
-                if (remaining > 1)
-                    frames = std::min(frames, remaining - 1);
-                else if (remaining == 1)
-                    frames = 1;
+        prepareInput<L>(smoother, in0 + done, in1 + done, work.input, work.noise, frames);
+        // Each run through the piece: the bands at rest next to each other, or
+        // one gliding band.
+        for (int first = 0; first < count;) {
+            int next = first + 1;
+            if (lanes[first].kernel->getGlide().getRemaining() == 0) {
+                while (next < count && lanes[next].kernel->getGlide().getRemaining() == 0)
+                    ++next;
             }
-            for (int b = 0; b < count; ++b) {
-                const BiquadInterpolator& glide = lanes[b].kernel->getGlide();
-                const int32_t remaining = glide.getRemaining();
-                if (remaining == 1) {
-                    for (int j = 0; j < 5; ++j)
-                        landingStep[j] = glide.getLanding()[j] - glide.getCurrent()[j];
-                }
-                sources[b].setup(glide, remaining == 0   ? still
-                                        : remaining == 1 ? landingStep
-                                                         : glide.getIncrement());
-            }
-            prepareInput<L>(smoother, in0 + done, in1 + done, work.input, work.noise, frames);
-            runPipeline<L>(count, lanes, sources, smoother, work.input, work.noise, out0 + done,
-                           out1 + done, frames);
-            for (int b = 0; b < count; ++b) {
-                BandKernel& kernel = *lanes[b].kernel;
-                kernel.advance(std::min(frames, kernel.getGlide().getRemaining()));
-            }
-        } else {
-            prepareInput<L>(smoother, in0 + done, in1 + done, work.input, work.noise, frames);
-            Fixed<L> sources[numSections];
-            for (int b = 0; b < count; ++b)
-                sources[b] = {broadcast<L>(lanes[b].kernel->getActive())};
-            runPipeline<L>(count, lanes, sources, smoother, work.input, work.noise, out0 + done,
-                           out1 + done, frames);
+            runBands<L>(next == count, next - first, lanes + first, smoother, work.input,
+                        work.noise, out0 + done, out1 + done, frames);
+            first = next;
+        }
+        for (int b = 0; b < count; ++b) {
+            BandKernel& kernel = *lanes[b].kernel;
+            kernel.advance(std::min(frames, kernel.getGlide().getRemaining()));
         }
         done += frames;
     }
