@@ -3,6 +3,7 @@
 #include "clap/ClapAbi.h"
 #include "framework/BoolParam.h"
 #include "framework/Display.h"
+#include "framework/HostDecibels.h"
 #include "framework/IntegerParam.h"
 #include "framework/ListParam.h"
 #include "framework/NumberText.h"
@@ -79,7 +80,7 @@ double ClapParameter::storedOf(double hostValue) const
     const auto& real = static_cast<const RealParam&>(param);
     double stored = hostValue;
     if (kind == Kind::decibels)
-        stored = hostValue <= silenceDb && real.getMin() <= 0 ? 0.0 : std::pow(10.0, hostValue / 20.0);
+        stored = HostDecibels::toGain(hostValue, real.getMin() <= 0);
     else if (kind == Kind::scaled)
         stored = hostValue / scale;
     return limit(stored, real.getMin(), real.getMax());
@@ -88,7 +89,7 @@ double ClapParameter::storedOf(double hostValue) const
 double ClapParameter::hostOf(double stored) const
 {
     if (kind == Kind::decibels)
-        return stored > 0 ? std::max(20.0 * std::log10(stored), silenceDb) : silenceDb;
+        return HostDecibels::ofGain(stored);
     if (kind == Kind::scaled)
         return stored * scale;
     return stored;

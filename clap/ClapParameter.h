@@ -15,10 +15,6 @@ class Param;
 
 class ClapParameter {
 public:
-    // A decibel display whose range starts at silence needs a finite minimum
-    // for the host: this value stands for silence (a gain of 0).
-    static constexpr double silenceDb = -90.0;
-
     // The parameter must hold its default (as in a newly built plug-in): the
     // host's default is read from the value of lists and switches.
     explicit ClapParameter(const Param& param);

@@ -21,9 +21,7 @@ using TypeParam = ListParam<BiquadCoeffs::PeakingType>;
 
 float decibelsFromGain(double gain, float floor)
 {
-    if (!(gain > 0.0))
-        return floor;
-    return std::max(static_cast<float>(20.0 * std::log10(gain)), floor);
+    return static_cast<float>(HostDecibels::ofGain(gain, floor));
 }
 
 ControlPort realPort(const RealParam& param, ControlPort::Kind kind, const Mapping& mapping)
@@ -120,7 +118,7 @@ bool ControlPort::normalizedFromPort(float portValue, float& normalized) const
     }
     case Kind::Gain:
     case Kind::RelativeGain:
-        value = kind == Kind::Gain && x <= silenceDb ? 0.0 : std::pow(10.0, value / 20.0);
+        value = HostDecibels::toGain(value, kind == Kind::Gain);
         break;
     default:
         break;

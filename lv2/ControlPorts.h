@@ -6,6 +6,8 @@
 // same path into the plug-in.
 #pragma once
 
+#include "framework/HostDecibels.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ constexpr uint32_t firstControlPort = 4;
 
 // The master gain's port minimum: this level and below mean silence (a gain
 // of 0, which the plug-in shows as "-oo"), since a port needs a finite bound.
-constexpr float silenceDb = -90.0f;
+constexpr float silenceDb = static_cast<float>(HostDecibels::silenceDb);
 
 struct ControlPort {
     enum class Kind { Frequency, Gain, RelativeGain, Q, Toggle, Choice };
