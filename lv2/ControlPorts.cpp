@@ -3,7 +3,6 @@
 #include "equaliser/BiquadCoeffs.h"
 #include "framework/BoolParam.h"
 #include "framework/ListParam.h"
-#include "framework/Mapping.h"
 #include "framework/ParameterList.h"
 #include "framework/UnitParams.h"
 
@@ -13,10 +12,6 @@
 
 namespace {
 
-// The mappings of the unit kinds (framework/UnitParams.cpp), stateless.
-const LogarithmicMapping logarithmicMapping;
-const SqrtMapping sqrtMapping;
-
 using TypeParam = ListParam<BiquadCoeffs::PeakingType>;
 
 float decibelsFromGain(double gain, float floor)
@@ -24,13 +19,11 @@ float decibelsFromGain(double gain, float floor)
     return static_cast<float>(HostDecibels::ofGain(gain, floor));
 }
 
-ControlPort realPort(const RealParam& param, ControlPort::Kind kind, const Mapping& mapping)
+ControlPort realPort(const RealParam& param, ControlPort::Kind kind)
 {
     ControlPort port{};
     port.kind = kind;
-    port.valueMin = param.getMin();
-    port.valueMax = param.getMax();
-    port.mapping = &mapping;
+    port.real = &param;
     switch (kind) {
     case ControlPort::Kind::Gain:
     case ControlPort::Kind::RelativeGain:
@@ -54,13 +47,13 @@ ControlPort describe(const Param& param)
 {
     ControlPort port{};
     if (const auto* p = dynamic_cast<const FrequencyParam*>(&param))
-        port = realPort(*p, ControlPort::Kind::Frequency, logarithmicMapping);
+        port = realPort(*p, ControlPort::Kind::Frequency);
     else if (const auto* p = dynamic_cast<const QParam*>(&param))
-        port = realPort(*p, ControlPort::Kind::Q, logarithmicMapping);
+        port = realPort(*p, ControlPort::Kind::Q);
     else if (const auto* p = dynamic_cast<const RelativeGainParam*>(&param))
-        port = realPort(*p, ControlPort::Kind::RelativeGain, logarithmicMapping);
+        port = realPort(*p, ControlPort::Kind::RelativeGain);
     else if (const auto* p = dynamic_cast<const GainParam*>(&param))
-        port = realPort(*p, ControlPort::Kind::Gain, sqrtMapping);
+        port = realPort(*p, ControlPort::Kind::Gain);
     else if (const auto* p = dynamic_cast<const BoolParam*>(&param)) {
         port.kind = ControlPort::Kind::Toggle;
         port.maximum = 1.0f;
@@ -123,8 +116,7 @@ bool ControlPort::normalizedFromPort(float portValue, float& normalized) const
     default:
         break;
     }
-    value = std::clamp(value, valueMin, valueMax);
-    normalized = static_cast<float>(mapping->toNormalized(value, valueMin, valueMax));
+    normalized = static_cast<float>(real->normalizedOf(value));
     return true;
 }
 

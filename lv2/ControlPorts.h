@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-class Mapping;
 class Param;
 class ParameterList;
+class RealParam;
 
 // Port indices: the audio ports first, then one control input per
 // parameter, then the sample-rate output.
@@ -47,13 +47,13 @@ struct ControlPort {
     bool logarithmic;
     // Choice: the number of items, the port values 0 to items - 1.
     int32_t items;
-    // A real-valued parameter's bounds in its own units, and its mapping.
-    double valueMin;
-    double valueMax;
-    const Mapping* mapping;
+    // A real-valued parameter, whose own bounds and mapping give the
+    // normalised value; it must outlive the port description.
+    const RealParam* real;
 };
 
 // Throws std::invalid_argument for a parameter of a kind without a port form.
+// The descriptions refer to the parameters, which must outlive them.
 std::vector<ControlPort> describeControlPorts(const ParameterList& parameters);
 
 // The parameter id as an LV2 symbol: characters other than ASCII letters,

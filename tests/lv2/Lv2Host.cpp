@@ -162,7 +162,8 @@ std::string Lv2Instance::bankText() const
 
 bool normalizedFromPortValue(int32_t parameterIndex, float value, float& normalized)
 {
-    static const std::vector<ControlPort> ports = describeControlPorts(Borvane().getParameters());
+    static const Borvane borvane;
+    static const std::vector<ControlPort> ports = describeControlPorts(borvane.getParameters());
     return parameterIndex >= 0 && static_cast<size_t>(parameterIndex) < ports.size()
         && ports[static_cast<size_t>(parameterIndex)].normalizedFromPort(value, normalized);
 }

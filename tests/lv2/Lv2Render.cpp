@@ -43,7 +43,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const std::vector<ControlPort> ports = describeControlPorts(Borvane().getParameters());
+    const Borvane borvane;
+    const std::vector<ControlPort> ports = describeControlPorts(borvane.getParameters());
     std::vector<float> controls(ports.size() + 1);
     for (size_t i = 0; i < ports.size(); ++i)
         controls[i] = ports[i].defaultValue;
