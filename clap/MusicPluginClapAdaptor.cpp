@@ -654,7 +654,6 @@ bool MusicPluginClapAdaptor::loadState(const clap_istream& stream)
     std::string text;
     if (!readExactly(stream, text, *length))
         return false;
-    text.resize(std::strlen(text.c_str()));
 
     // Parsed into a copy without the lock; only the exchange holds up audio.
     std::vector<Preset> bank;

@@ -220,8 +220,6 @@ MusicPluginVst3Adaptor::StateRead MusicPluginVst3Adaptor::readStateText(IBStream
     text.assign(*length, '\0');
     if (readBytes(stream, &text[0], text.size()) != text.size())
         return StateRead::refused;
-    // The VST 2 form ends its chunk with a zero byte; a reader stops there.
-    text.resize(std::min(text.size(), text.find('\0')));
     return StateRead::text;
 }
 
