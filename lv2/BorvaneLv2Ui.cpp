@@ -1,20 +1,9 @@
 #include "lv2/BorvaneLv2Ui.h"
+#include "lv2/Features.h"
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-
-namespace {
-
-const void* findFeature(const LV2_Feature* const* features, const char* uri)
-{
-    for (const LV2_Feature* const* f = features; f && *f; ++f)
-        if ((*f)->URI && std::strcmp((*f)->URI, uri) == 0)
-            return (*f)->data;
-    return nullptr;
-}
-
-} // namespace
 
 BorvaneLv2Ui::BorvaneLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller,
                            const LV2_Feature* const* features)

@@ -1,4 +1,5 @@
 #include "lv2/MusicPluginLv2Adaptor.h"
+#include "lv2/Features.h"
 
 #include "framework/MusicPlugin.h"
 #include "framework/PresetText.h"
@@ -6,17 +7,8 @@
 #include <lv2/atom/atom.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-const LV2_URID_Map* findMap(const LV2_Feature* const* features)
-{
-    for (const LV2_Feature* const* f = features; f && *f; ++f)
-        if ((*f)->URI && std::strcmp((*f)->URI, LV2_URID__map) == 0)
-            return static_cast<const LV2_URID_Map*>((*f)->data);
-    return nullptr;
-}
 
 size_t count(int32_t n) { return static_cast<size_t>(std::max(n, 0)); }
 
@@ -33,7 +25,7 @@ MusicPluginLv2Adaptor::MusicPluginLv2Adaptor(std::unique_ptr<MusicPlugin> plugin
     // Ports still at their defaults leave the plug-in exactly at its own.
     for (size_t i = 0; i < ports.size(); ++i)
         seen[i] = ports[i].defaultValue;
-    if (const LV2_URID_Map* map = findMap(features); map && map->map) {
+    if (const auto* map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map)); map && map->map) {
         this->stateKey = map->map(map->handle, stateKey.c_str());
         atomString = map->map(map->handle, LV2_ATOM__String);
         atomChunk = map->map(map->handle, LV2_ATOM__Chunk);
