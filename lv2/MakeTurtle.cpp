@@ -4,6 +4,7 @@
 //
 //   borvane_lv2_turtle DIR DSP_BINARY [UI_BINARY] MINOR MICRO
 #include "equaliser/Borvane.h"
+#include "framework/ListParam.h"
 #include "framework/NumberText.h"
 #include "framework/PresetText.h"
 #include "lv2/ControlPorts.h"
@@ -69,19 +70,7 @@ std::string audioPort(uint32_t index, bool input, const char* symbol, const char
     return out.str();
 }
 
-// The display texts of a list parameter's items, read by selecting each.
-std::vector<std::string> itemTexts(Param& param, int32_t items)
-{
-    std::vector<std::string> texts;
-    for (int32_t k = 0; k < items; ++k) {
-        param.setNormalized(items < 2 ? 0.0 : static_cast<double>(k) / (items - 1));
-        texts.push_back(param.getDisplayString());
-    }
-    param.resetToDefault();
-    return texts;
-}
-
-std::string controlPort(uint32_t index, const ControlPort& port, Param& param)
+std::string controlPort(uint32_t index, const ControlPort& port, const Param& param)
 {
     std::ostringstream out;
     out << "[\n\t\ta lv2:ControlPort , lv2:InputPort ;\n"
@@ -101,9 +90,10 @@ std::string controlPort(uint32_t index, const ControlPort& port, Param& param)
         out << "\t\tlv2:portProperty lv2:toggled ;\n";
     if (port.kind == ControlPort::Kind::Choice) {
         out << "\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n";
-        const std::vector<std::string> texts = itemTexts(param, port.items);
-        for (size_t k = 0; k < texts.size(); ++k)
-            out << "\t\tlv2:scalePoint [ rdfs:label " << quoted(texts[k]) << " ; rdf:value " << k << " ] ;\n";
+        const auto& list = static_cast<const AbstractListParam&>(param);
+        for (int32_t k = 0; k < port.items; ++k)
+            out << "\t\tlv2:scalePoint [ rdfs:label " << quoted(list.getItemDisplayText(k)) << " ; rdf:value " << k
+                << " ] ;\n";
     }
     out << "\t]";
     return out.str();
@@ -111,8 +101,8 @@ std::string controlPort(uint32_t index, const ControlPort& port, Param& param)
 
 std::string pluginTurtle(const std::string& uiBinary, const std::string& minor, const std::string& micro)
 {
-    Borvane plugin;
-    ParameterList& parameters = plugin.getParameters();
+    const Borvane plugin;
+    const ParameterList& parameters = plugin.getParameters();
     const std::vector<ControlPort> ports = describeControlPorts(parameters);
 
     std::ostringstream out;
