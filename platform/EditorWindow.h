@@ -60,8 +60,6 @@ public:
     uintptr_t nativeHandle() const;
     // False once the host destroyed the window (with its parent).
     bool isAlive() const { return nativeHandle() != 0; }
-    // True between a press and its release (or the lost capture).
-    bool isButtonDown() const;
 
     struct System;
 

@@ -209,8 +209,3 @@ uintptr_t EditorWindow::nativeHandle() const
 {
     return reinterpret_cast<uintptr_t>(system->window);
 }
-
-bool EditorWindow::isButtonDown() const
-{
-    return system->buttonDown;
-}

@@ -172,7 +172,6 @@ struct EditorWindow::System {
     bool samePixelFormat = false;
     XImage* ximage = nullptr;
     const uint32_t* shownPixels = nullptr;
-    bool buttonDown = false;
     // Errors on our connection, and those already taken as the window's loss.
     unsigned long errors = 0;
     unsigned long errorsSeen = 0;
@@ -311,14 +310,12 @@ void EditorWindow::handlePendingEvents()
                 if (event.xbutton.button == Button1) {
                     XGrabPointer(s.display, s.window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                  GrabModeAsync, GrabModeAsync, None, None, event.xbutton.time);
-                    s.buttonDown = true;
                 }
                 break;
             case ButtonRelease:
                 if (event.xbutton.button == Button1) {
                     XUngrabPointer(s.display, event.xbutton.time);
                     XFlush(s.display);
-                    s.buttonDown = false;
                 }
                 break;
             case DestroyNotify:
@@ -362,9 +359,4 @@ int EditorWindow::connectionFd() const
 uintptr_t EditorWindow::nativeHandle() const
 {
     return system->window;
-}
-
-bool EditorWindow::isButtonDown() const
-{
-    return system->buttonDown;
 }
