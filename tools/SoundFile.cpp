@@ -477,12 +477,12 @@ void SoundFile::copyMetadataFrom(const SoundFile& source)
 std::size_t SoundFile::read(float* interleaved, std::size_t frames)
 {
     const sf_count_t n = sf_readf_float(file, interleaved, static_cast<sf_count_t>(frames));
-    const std::string hint = readFromPipe ? pipeHint : "";
     if (n < 0 || (n == 0 && sf_error(file) != SF_ERR_NO_ERROR))
-        throw ToolError("cannot read " + quote(displayName) + ": " + sf_strerror(file) + hint);
+        throw ToolError("cannot read " + quote(displayName) + ": " + sf_strerror(file) +
+                        (readFromPipe ? pipeHint : ""));
     if (n == 0 && readFromPipe && framesRead == 0 && getFrames().value_or(0) > 0)
         throw ToolError("cannot read " + quote(displayName) + ": " + describeFormat(info.format) +
-                        " gives no audio from a pipe" + hint);
+                        " gives no audio from a pipe" + pipeHint);
     framesRead += static_cast<uint64_t>(n);
     return static_cast<std::size_t>(n);
 }
