@@ -112,10 +112,8 @@ void ParameterList::loadValues(const Preset& preset, TextDiagnostics* diagnostic
         const auto entry = preset.values.find(param->getId());
         if (entry == preset.values.end())
             param->resetToDefault();
-        else if (diagnostics)
-            param->readValueText(entry->second, diagnostics);
         else
-            param->setValueString(entry->second);
+            param->readValueText(entry->second, diagnostics);
     }
     if (!diagnostics)
         return;
