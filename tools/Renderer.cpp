@@ -125,16 +125,9 @@ bool hasClassicSizeLimit(int major)
     }
 }
 
-std::string typeOf(int major)
-{
-    SF_FORMAT_INFO info{};
-    info.format = major;
-    return sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name ? info.name : "these";
-}
-
 [[noreturn]] void refuseSize(int major, const std::filesystem::path& output)
 {
-    throw ToolError(quote(output.string()) + " would pass the 4 GiB that " + typeOf(major) +
+    throw ToolError(quote(output.string()) + " would pass the 4 GiB that " + containerName(major) +
                     " files can hold; write .rf64, .w64, .caf or .flac instead");
 }
 

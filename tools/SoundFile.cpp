@@ -118,15 +118,6 @@ const std::vector<TypeName>& writableTypes()
     return types;
 }
 
-std::string majorName(int major)
-{
-    SF_FORMAT_INFO info{};
-    info.format = major;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name)
-        return info.name;
-    return "this kind of";
-}
-
 std::string systemError() { return std::strerror(errno); }
 
 const char* const pipeHint = " (libsndfile cannot read every type from a pipe; name the file instead)";
@@ -395,7 +386,7 @@ SoundFile SoundFile::createOnDescriptor(int fd, bool seekable, const std::string
                 }
             }
         }
-        throw UsageError(majorName(major) + " files cannot be written to " + quote(displayName) +
+        throw UsageError(containerName(major) + " files cannot be written to " + quote(displayName) +
                          ", which is a pipe; --type chooses one that can: " + streamable);
     }
     SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
@@ -605,7 +596,7 @@ int chooseOutputFormat(int inputFormat, const std::filesystem::path& output, con
                 if (sub != 0)
                     if (const int format = works(sub))
                         return format;
-            throw UsageError("format " + quote(requested) + " cannot be written to " + majorName(major) +
+            throw UsageError("format " + quote(requested) + " cannot be written to " + containerName(major) +
                              " files at " + std::to_string(sampleRate) + " Hz");
         }
         std::string names;
@@ -625,7 +616,7 @@ int chooseOutputFormat(int inputFormat, const std::filesystem::path& output, con
     for (int sub : candidates)
         if (const int format = works(sub))
             return format;
-    throw UsageError("no sample format can be written to " + majorName(major) + " files with " +
+    throw UsageError("no sample format can be written to " + containerName(major) + " files with " +
                      std::to_string(channels) + " channels at " + std::to_string(sampleRate) + " Hz");
 }
 
@@ -669,6 +660,15 @@ int bytesPerSample(int format)
     default:
         return 0;
     }
+}
+
+std::string containerName(int major)
+{
+    SF_FORMAT_INFO info{};
+    info.format = major;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name)
+        return info.name;
+    return "this kind of";
 }
 
 std::string describeFormat(int format)

@@ -128,6 +128,9 @@ bool canStream(int format, int channels, int sampleRate);
 // ones (FLAC, Vorbis ...).
 int bytesPerSample(int format);
 
+// "WAV (Microsoft)" for a major format, to go before "files" in messages.
+std::string containerName(int major);
+
 // "WAV (Microsoft), 32 bit float", for messages.
 std::string describeFormat(int format);
 
