@@ -419,10 +419,8 @@ void MusicPluginClapAdaptor::reset()
 
 void MusicPluginClapAdaptor::readTransport(const clap_event_transport* transport)
 {
-    if (!transport || !(transport->flags & CLAP_TRANSPORT_HAS_TEMPO) || std::isnan(transport->tempo))
-        return;
-    RealParam& tempo = plugin->getTempo();
-    tempo.setValue(std::clamp(transport->tempo, tempo.getMin(), tempo.getMax()));
+    if (transport && (transport->flags & CLAP_TRANSPORT_HAS_TEMPO))
+        plugin->takeHostTempo(transport->tempo);
 }
 
 void MusicPluginClapAdaptor::applyEvent(const clap_event_header* event)

@@ -1,5 +1,7 @@
 #include "framework/MusicPlugin.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -37,3 +39,9 @@ MusicPlugin::MusicPlugin(const std::string& id, const std::string& effectName, c
 MusicPlugin::~MusicPlugin() = default;
 
 void MusicPlugin::processMidi(const char*) {}
+
+void MusicPlugin::takeHostTempo(double beatsPerMinute)
+{
+    if (!std::isnan(beatsPerMinute))
+        tempo.setValue(std::clamp(beatsPerMinute, tempo.getMin(), tempo.getMax()));
+}

@@ -47,6 +47,8 @@ public:
     // Beats per minute, 0 to 1 000 000; starts at 0.
     RealParam& getTempo() { return tempo; }
     const RealParam& getTempo() const { return tempo; }
+    // A tempo as a host reports it: clamped to the range; a NaN is ignored.
+    void takeHostTempo(double beatsPerMinute);
 
 protected:
     const int32_t uniqueId;

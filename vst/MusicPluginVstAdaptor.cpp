@@ -103,10 +103,8 @@ bool MusicPluginVstAdaptor::channelsPresent(float** inputs, float** outputs) con
 void MusicPluginVstAdaptor::readHostTempo()
 {
     const VstTimeInfo* time = getTimeInfo(kVstTempoValid);
-    if (!time || !(time->flags & kVstTempoValid) || std::isnan(time->tempo))
-        return;
-    RealParam& tempo = plugin->getTempo();
-    tempo.setValue(std::clamp(time->tempo, tempo.getMin(), tempo.getMax()));
+    if (time && (time->flags & kVstTempoValid))
+        plugin->takeHostTempo(time->tempo);
 }
 
 void MusicPluginVstAdaptor::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing)

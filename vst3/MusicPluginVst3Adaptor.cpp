@@ -340,10 +340,8 @@ bool MusicPluginVst3Adaptor::audioUsable(const ProcessData& data) const
 
 void MusicPluginVst3Adaptor::readHostTempo(const ProcessContext* context)
 {
-    if (!context || !(context->state & kTempoValid) || std::isnan(context->tempo))
-        return;
-    RealParam& tempo = plugin->getTempo();
-    tempo.setValue(std::clamp(context->tempo, tempo.getMin(), tempo.getMax()));
+    if (context && (context->state & kTempoValid))
+        plugin->takeHostTempo(context->tempo);
 }
 
 tresult PLUGIN_API MusicPluginVst3Adaptor::process(ProcessData& data)
