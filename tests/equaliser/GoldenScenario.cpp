@@ -1,24 +1,9 @@
 #include "GoldenScenario.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "equaliser/Borvane.h"
 #include "equaliser/FilterHelpers.h"
-
-namespace {
-
-// FNV-1a over the bytes of a value.
-template <typename T>
-void mix(uint64_t& hash, const T& value)
-{
-    unsigned char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    for (unsigned char b : bytes)
-        hash = (hash ^ b) * 1099511628211ull;
-}
-
-}  // namespace
 
 using Type = BiquadCoeffs::PeakingType;
 
@@ -47,7 +32,7 @@ uint64_t renderGoldenScenario(std::vector<float>* picks)
     Borvane p;
     setAllBands(p);
 
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = hashStart;
     std::vector<float> left(512), right(512), outLeft(512), outRight(512);
     for (int round = 0; round < 8; ++round) {
         if (round == 3) {
@@ -55,19 +40,13 @@ uint64_t renderGoldenScenario(std::vector<float>* picks)
             p.getSection(3).type.setValue(Type::Orfanidis);
             p.masterGain.setValue(0.7);
         }
-        uint32_t seed = 1000 + round;
-        for (int i = 0; i < 512; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            left[i] = 0.5f * static_cast<float>(seed / 2147483648.0 - 1.0);
-            seed = seed * 1664525u + 1013904223u;
-            right[i] = 0.5f * static_cast<float>(seed / 2147483648.0 - 1.0);
-        }
+        goldenNoise(1000 + static_cast<uint32_t>(round), left.data(), right.data(), 512);
         const float* in[2] = {left.data(), right.data()};
         float* out[2] = {outLeft.data(), outRight.data()};
         p.process(in, out, 512);
         for (int i = 0; i < 512; ++i) {
-            mix(hash, outLeft[i]);
-            mix(hash, outRight[i]);
+            mixHash(hash, outLeft[i]);
+            mixHash(hash, outRight[i]);
         }
         if (picks) {
             picks->push_back(outLeft[100]);
@@ -79,7 +58,7 @@ uint64_t renderGoldenScenario(std::vector<float>* picks)
 
 uint64_t hashDesignSweep()
 {
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = hashStart;
     for (double sampleRate : {8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0}) {
         for (int fi = 0; fi <= 60; ++fi) {
             const double centre = 20.0 * std::pow(1000.0, fi / 60.0);
@@ -90,13 +69,13 @@ uint64_t hashDesignSweep()
                     for (Type type : {Type::KestroA, Type::KestroB, Type::Orfanidis}) {
                         BiquadCoeffs c;
                         c.setPeaking(centre / sampleRate, octaves, gain, type);
-                        mix(hash, c);
+                        mixHash(hash, c);
                     }
                 }
             }
         }
     }
     for (int i = 1; i <= 1000; ++i)
-        mix(hash, onePoleCoefficient(100.0 * i, 20.0));
+        mixHash(hash, onePoleCoefficient(100.0 * i, 20.0));
     return hash;
 }

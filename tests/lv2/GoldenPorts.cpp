@@ -25,16 +25,6 @@ const std::vector<PortSetting> goldenSettings = {
 const std::vector<PortSetting> goldenChanges = {
     {"B_peakingGain", dB(6.0)}, {"D_type", 2}, {"masterGain", dB(0.7)}};
 
-void goldenNoise(uint32_t seed, float* left, float* right, size_t frames)
-{
-    for (size_t i = 0; i < frames; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        left[i] = 0.5f * static_cast<float>(seed / 2147483648.0 - 1.0);
-        seed = seed * 1664525u + 1013904223u;
-        right[i] = 0.5f * static_cast<float>(seed / 2147483648.0 - 1.0);
-    }
-}
-
 std::string symbolOf(std::string id)
 {
     std::replace(id.begin(), id.end(), ':', '_');

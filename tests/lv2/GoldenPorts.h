@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "equaliser/Borvane.h"
+#include "tests/equaliser/GoldenScenario.h"
 
 class Instance;
 
@@ -19,9 +20,6 @@ struct PortSetting {
 // Every band at work with its design; then the changes made mid-stream.
 extern const std::vector<PortSetting> goldenSettings;
 extern const std::vector<PortSetting> goldenChanges;
-
-// The golden scenario's input: noise from the seed, at most half full scale.
-void goldenNoise(uint32_t seed, float* left, float* right, size_t frames);
 
 // The port symbol of a parameter id.
 std::string symbolOf(std::string id);

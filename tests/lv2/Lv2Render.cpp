@@ -16,18 +16,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-void mix(uint64_t& hash, float value)
-{
-    unsigned char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    for (unsigned char b : bytes)
-        hash = (hash ^ b) * 1099511628211ull;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc != 2 && !(argc == 3 && std::strcmp(argv[2], "--digest") == 0)) {
@@ -64,15 +52,15 @@ int main(int argc, char** argv)
     descriptor->connect_port(instance, firstAudioInput + 1, right.data());
     descriptor->connect_port(instance, firstAudioOutput, outLeft.data());
     descriptor->connect_port(instance, firstAudioOutput + 1, outRight.data());
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = hashStart;
     for (int round = 0; round < 8; ++round) {
         if (round == 3)
             set(goldenChanges);
         goldenNoise(1000 + static_cast<uint32_t>(round), left.data(), right.data(), 512);
         descriptor->run(instance, 512);
         for (int i = 0; i < 512; ++i) {
-            mix(hash, outLeft[i]);
-            mix(hash, outRight[i]);
+            mixHash(hash, outLeft[i]);
+            mixHash(hash, outRight[i]);
         }
     }
     descriptor->deactivate(instance);
