@@ -14,15 +14,6 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 
-namespace {
-
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-} // namespace
-
 // Outputs that are no regular file: written where they are, never replaced.
 class OutputTargetTest : public TempDirTest
 {

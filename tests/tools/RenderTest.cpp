@@ -7,7 +7,6 @@
 #include "tools/ToolError.h"
 
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <unistd.h>
 
@@ -47,11 +46,6 @@ std::vector<float> reference(const std::vector<float>& interleaved, int channels
             result.push_back(outRight[i]);
     }
     return result;
-}
-
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
 } // namespace

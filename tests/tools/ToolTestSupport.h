@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -107,6 +108,12 @@ inline std::vector<float> noise(std::size_t count, float amplitude = 0.5f, uint3
         v = amplitude * (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f);
     }
     return out;
+}
+
+// The same samples, bit for bit.
+inline bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
 inline void writeText(const std::filesystem::path& path, const std::string& data)
