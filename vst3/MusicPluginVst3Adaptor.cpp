@@ -99,6 +99,8 @@ tresult PLUGIN_API MusicPluginVst3Adaptor::queryInterface(const TUID iid, void**
         *obj = static_cast<IComponent*>(this);
     else if (IAudioProcessor_iid.matches(iid))
         *obj = static_cast<IAudioProcessor*>(this);
+    else if (IProcessContextRequirements_iid.matches(iid))
+        *obj = static_cast<IProcessContextRequirements*>(this);
     else if (IEditController_iid.matches(iid))
         *obj = static_cast<IEditController*>(this);
     else
@@ -336,6 +338,11 @@ bool MusicPluginVst3Adaptor::audioUsable(const ProcessData& data) const
     const AudioBusBuffers& out = data.outputs[0];
     return in.numChannels >= 2 && out.numChannels >= 2 && in.channelBuffers32 && out.channelBuffers32 &&
            in.channelBuffers32[0] && in.channelBuffers32[1] && out.channelBuffers32[0] && out.channelBuffers32[1];
+}
+
+uint32 PLUGIN_API MusicPluginVst3Adaptor::getProcessContextRequirements()
+{
+    return kNeedTempo;
 }
 
 void MusicPluginVst3Adaptor::readHostTempo(const ProcessContext* context)

@@ -55,6 +55,7 @@ protected:
 
 class MusicPluginVst3Adaptor final : public vst3::ComponentStateMethods,
                                      public vst3::IAudioProcessor,
+                                     public vst3::IProcessContextRequirements,
                                      public vst3::ControllerStateMethods,
                                      private EditSink {
 public:
@@ -100,6 +101,9 @@ public:
     vst3::tresult PLUGIN_API setProcessing(vst3::TBool state) override;
     vst3::tresult PLUGIN_API process(vst3::ProcessData& data) override;
     vst3::uint32 PLUGIN_API getTailSamples() override;
+
+    // IProcessContextRequirements: the tempo, the only context field read.
+    vst3::uint32 PLUGIN_API getProcessContextRequirements() override;
 
     // IEditController
     vst3::tresult PLUGIN_API setComponentState(vst3::IBStream* state) override;

@@ -124,6 +124,7 @@ constexpr Uid IPluginFactory2_iid{0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB
 constexpr Uid IPluginFactory3_iid{0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931};
 constexpr Uid IComponent_iid{0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802};
 constexpr Uid IAudioProcessor_iid{0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D};
+constexpr Uid IProcessContextRequirements_iid{0x2A654303, 0xEF764E3D, 0x95B5FE83, 0x730EF6D0};
 constexpr Uid IEditController_iid{0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E};
 constexpr Uid IConnectionPoint_iid{0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1};
 constexpr Uid IBStream_iid{0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B};
@@ -157,6 +158,8 @@ enum RestartFlags : int32 { kParamValuesChanged = 1 << 2 };
 enum FactoryFlags : int32 { kUnicode = 1 << 4 };
 enum StreamSeek : int32 { kIBSeekSet = 0, kIBSeekCur = 1, kIBSeekEnd = 2 };
 enum ProcessContextState : uint32 { kTempoValid = 1u << 10 };
+// What getProcessContextRequirements asks the host to fill in.
+enum ProcessContextNeeds : uint32 { kNeedTempo = 1u << 6 };
 
 constexpr int32 kManyInstances = 0x7FFFFFFF;
 constexpr UnitID kRootUnitId = 0;
@@ -374,6 +377,13 @@ public:
     virtual tresult PLUGIN_API setProcessing(TBool state) = 0;                                          // 8
     virtual tresult PLUGIN_API process(ProcessData& data) = 0;                                          // 9
     virtual uint32 PLUGIN_API getTailSamples() = 0;                                                     // 10
+};
+
+// Required of processors since SDK 3.7: hosts may fill only the context
+// fields asked for.
+class IProcessContextRequirements : public FUnknown {
+public:
+    virtual uint32 PLUGIN_API getProcessContextRequirements() = 0;  // 3
 };
 
 class IComponentHandler : public FUnknown {

@@ -46,6 +46,7 @@ VST3_CHECK_METHOD(IAudioProcessor, setupProcessing, tresult, ProcessSetup&);
 VST3_CHECK_METHOD(IAudioProcessor, setProcessing, tresult, TBool);
 VST3_CHECK_METHOD(IAudioProcessor, process, tresult, ProcessData&);
 VST3_CHECK_METHOD(IAudioProcessor, getTailSamples, uint32);
+VST3_CHECK_METHOD(IProcessContextRequirements, getProcessContextRequirements, uint32);
 VST3_CHECK_METHOD(IComponentHandler, beginEdit, tresult, ParamID);
 VST3_CHECK_METHOD(IComponentHandler, performEdit, tresult, ParamID, ParamValue);
 VST3_CHECK_METHOD(IComponentHandler, endEdit, tresult, ParamID);

@@ -232,6 +232,8 @@ void interfaceSlots()
         {"IAudioProcessor::setupProcessing", slotOf(&IAudioProcessor::setupProcessing), 7},
         {"IAudioProcessor::process", slotOf(&IAudioProcessor::process), 9},
         {"IAudioProcessor::getTailSamples", slotOf(&IAudioProcessor::getTailSamples), 10},
+        {"IProcessContextRequirements::getProcessContextRequirements",
+         slotOf(&IProcessContextRequirements::getProcessContextRequirements), 3},
         {"IEditController::setComponentState", slotOf(&IEditController::setComponentState), 5},
         {"IEditController::getParameterInfo", slotOf(&IEditController::getParameterInfo), 9},
         {"IEditController::getParamValueByString", slotOf(&IEditController::getParamValueByString), 11},
@@ -272,6 +274,19 @@ void interfacesAndBuses()
     }
     TUID controllerId{};
     CHECK(instance.component->getControllerClassId(controllerId) != kResultOk);
+
+    // Validators fail a processor without the context requirements. Asked
+    // by the ID as the binary facts write it and called through slot 3 of
+    // the table the module hands out: the tempo, and nothing else.
+    CHECK_EQ(uidText(IProcessContextRequirements_iid.data()), std::string("2A654303EF764E3D95B5FE83730EF6D0"));
+    obj = nullptr;
+    CHECK_EQ(instance.component->queryInterface(IProcessContextRequirements_iid.data(), &obj), kResultOk);
+    if (obj) {
+        using Requirements = uint32(PLUGIN_API*)(void*);
+        const Requirements slot3 = (*static_cast<Requirements* const*>(obj))[3];
+        CHECK_EQ(slot3(obj), 0x40u);
+        static_cast<FUnknown*>(obj)->release();
+    }
 
     IComponent* c = instance.component;
     CHECK_EQ(c->getBusCount(kAudio, kInput), 1);
