@@ -83,9 +83,18 @@ struct MusicPluginGuiClapAdaptor::Calls {
         });
     }
 
+    // One size, so no resizing in either direction; the hints say the same.
     static bool CLAP_ABI canResize(const clap_plugin*) noexcept { return false; }
 
-    static bool CLAP_ABI getResizeHints(const clap_plugin*, clap_gui_resize_hints*) noexcept { return false; }
+    static bool CLAP_ABI getResizeHints(const clap_plugin* plugin, clap_gui_resize_hints* hints) noexcept
+    {
+        if (!hints)
+            return false;
+        return onMain(plugin, false, [hints](MusicPluginGuiClapAdaptor&) {
+            *hints = clap_gui_resize_hints{false, false, false, 0, 0};
+            return true;
+        });
+    }
 
     static bool CLAP_ABI adjustSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) noexcept
     {

@@ -152,6 +152,13 @@ TEST_F(ClapEditorTest, OffersAnEmbeddedX11EditorOfFixedSize)
     EXPECT_EQ(width, 512u);
     EXPECT_EQ(height, 256u);
     EXPECT_FALSE(gui->can_resize(plugin()));
+    // Hosts ask for the hints at every open; they say the same as can_resize.
+    clap_gui_resize_hints hints{true, true, true, 4, 3};
+    ASSERT_TRUE(gui->get_resize_hints(plugin(), &hints));
+    EXPECT_FALSE(hints.can_resize_horizontally);
+    EXPECT_FALSE(hints.can_resize_vertically);
+    EXPECT_FALSE(hints.preserve_aspect_ratio);
+    EXPECT_FALSE(gui->get_resize_hints(plugin(), nullptr));
     EXPECT_FALSE(gui->set_scale(plugin(), 2.0));
     EXPECT_TRUE(gui->set_size(plugin(), 512, 256));
     EXPECT_FALSE(gui->set_size(plugin(), 600, 300));
@@ -191,6 +198,8 @@ TEST_F(ClapEditorTest, RefusesWithoutTheHostsTimerOrFromAnotherThread)
 {
     host.onMainThread = false;
     EXPECT_FALSE(gui->create(plugin(), CLAP_WINDOW_API_X11, false));
+    clap_gui_resize_hints hints{};
+    EXPECT_FALSE(gui->get_resize_hints(plugin(), &hints));
     host.onMainThread = true;
 
     TestHost bare;
