@@ -82,12 +82,6 @@ void MusicPluginLv2Adaptor::run(uint32_t frames) noexcept
 {
     MutexLock lock(mutex);
     try {
-        if (portsStale) {
-            for (size_t i = 0; i < controls.size(); ++i)
-                if (controls[i])
-                    seen[i] = *controls[i];
-            portsStale = false;
-        }
         applyChangedPorts();
         const bool connected = std::none_of(inputs.begin(), inputs.end(), [](const float* p) { return !p; })
             && std::none_of(outputs.begin(), outputs.end(), [](float* p) { return !p; });
@@ -114,7 +108,13 @@ void MusicPluginLv2Adaptor::run(uint32_t frames) noexcept
 void MusicPluginLv2Adaptor::loadCurrentProgram()
 {
     plugin->getParameters().loadValues(plugin->getPresets()[currentProgram]);
-    portsStale = true;
+    // The loaded values stand against the ports as they are now. Hosts set
+    // ports after a restore (lilv's own restore does, and jalv applies its
+    // command line then) and connect some only later: those count at the
+    // next run, as any change does.
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i])
+            seen[i] = *controls[i];
 }
 
 LV2_State_Status MusicPluginLv2Adaptor::save(LV2_State_Store_Function store, LV2_State_Handle handle) noexcept

@@ -41,7 +41,10 @@ public:
     // the lock is held only while the values are copied.
     LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle) noexcept;
     // A text the reader rejects changes nothing; no stored bank resets every
-    // parameter. Restored values stand until the host changes a port.
+    // parameter. Restored values stand until the host changes a port: the
+    // value each connected port has at the restore counts as applied, and a
+    // port set or connected afterwards applies at the next run if its value
+    // differs from the one last applied.
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) noexcept;
 
     uint32_t getNumPorts() const;
@@ -60,10 +63,9 @@ private:
     std::vector<float*> outputSlice;
     std::vector<const float*> controls;
     float* sampleRateOutput = nullptr;
-    // The value of each control port when it was last applied.
+    // The value of each control port when it was last applied, or when a
+    // restore took it as applied.
     std::vector<float> seen;
-    // After a restore, the next run takes the ports' values as seen.
-    bool portsStale = false;
     size_t currentProgram = 0;
 
     LV2_URID stateKey = 0;

@@ -62,7 +62,7 @@ const char* Lv2World::unmap(LV2_URID urid) const
     return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
 }
 
-Lv2Instance::Lv2Instance(double sampleRate, bool offerMap)
+Lv2Instance::Lv2Instance(double sampleRate, bool offerMap, Start start)
     : lilvPlugin(Lv2World::get().plugin(BORVANE_LV2_URI))
 {
     Lv2World& world = Lv2World::get();
@@ -81,16 +81,37 @@ Lv2Instance::Lv2Instance(double sampleRate, bool offerMap)
         symbols.emplace_back(lilv_node_as_string(lilv_port_get_symbol(lilvPlugin, port)));
         if (!std::isnan(defaults[i]))
             values[i] = defaults[i];
-        if (i >= 4)
-            lilv_instance_connect_port(instance, i, &values[i]);
     }
-    lilv_instance_activate(instance);
+    if (start == Start::activated) {
+        connectControls();
+        activate();
+    }
 }
 
 Lv2Instance::~Lv2Instance()
 {
-    lilv_instance_deactivate(instance);
+    deactivate();
     lilv_instance_free(instance);
+}
+
+void Lv2Instance::connectControls()
+{
+    for (uint32_t i = 4; i < numPorts(); ++i)
+        lilv_instance_connect_port(instance, i, &values[i]);
+}
+
+void Lv2Instance::activate()
+{
+    if (!active)
+        lilv_instance_activate(instance);
+    active = true;
+}
+
+void Lv2Instance::deactivate()
+{
+    if (active)
+        lilv_instance_deactivate(instance);
+    active = false;
 }
 
 uint32_t Lv2Instance::index(const std::string& symbol) const

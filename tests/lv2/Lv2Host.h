@@ -41,11 +41,13 @@ private:
 bool normalizedFromPortValue(int32_t parameterIndex, float value, float& normalized);
 
 // One instance of Borvane5.lv2 with a value for every control port (the
-// Turtle's defaults), activated.
+// Turtle's defaults), its control ports connected and activated; or, bare,
+// only instantiated, for tests of the order in which hosts do those.
 class Lv2Instance {
 public:
+    enum class Start { activated, bare };
     // Throws std::runtime_error when instantiation fails.
-    explicit Lv2Instance(double sampleRate = 44100.0, bool offerMap = true);
+    explicit Lv2Instance(double sampleRate = 44100.0, bool offerMap = true, Start start = Start::activated);
     ~Lv2Instance();
     Lv2Instance(const Lv2Instance&) = delete;
     Lv2Instance& operator=(const Lv2Instance&) = delete;
@@ -58,6 +60,10 @@ public:
     void set(const std::string& symbol, float value) { values[index(symbol)] = value; }
     float value(const std::string& symbol) const { return values[index(symbol)]; }
     float& port(uint32_t index) { return values[index]; }
+
+    void connectControls();
+    void activate();
+    void deactivate();
 
     // Stereo in, stereo out (may be the same buffers), any number of frames.
     void run(const float* left, const float* right, float* outLeft, float* outRight, uint32_t frames);
@@ -90,4 +96,5 @@ private:
     LilvInstance* instance = nullptr;
     std::vector<float> values;
     std::vector<std::string> symbols;
+    bool active = false;
 };

@@ -11,8 +11,10 @@
 #include <lv2/presets/presets.h>
 #include <lv2/units/units.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +304,117 @@ TEST(Lv2State, RestoredValuesStandUntilTheHostChangesAPort)
     source.set("A_Q", 3.0f);
     runBlock(source);
     EXPECT_EQ(p.bankText(), source.bankText());
+}
+
+// The gain in dB of a 240 Hz sine through the instance, over the middle of
+// a second of it, well after every glide.
+double gainAt240Hz(Lv2Instance& p)
+{
+    constexpr uint32_t frames = 44100, block = 512;
+    std::vector<float> in(frames), outLeft(frames), outRight(frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        in[i] = static_cast<float>(0.25 * std::sin(2 * M_PI * 240.0 * i / 44100.0));
+    for (uint32_t at = 0; at < frames; at += block) {
+        const uint32_t n = std::min(block, frames - at);
+        p.run(in.data() + at, in.data() + at, outLeft.data() + at, outRight.data() + at, n);
+    }
+    double inPower = 0, outPower = 0;
+    for (uint32_t i = frames / 4; i < 3 * frames / 4; ++i) {
+        inPower += double(in[i]) * in[i];
+        outPower += double(outLeft[i]) * outLeft[i];
+    }
+    return 10 * std::log10(outPower / inPower);
+}
+
+// The orders in which hosts restore state, set and connect the control
+// ports, activate and run. Every row ends with band A at 240 Hz, +12 dB,
+// compensation off, and must sound so and save so.
+TEST(Lv2State, PortsSetAroundActivationAndRestoreApplyAtTheNextRun)
+{
+    const std::vector<PortSetting> lift = {
+        {"A_centerFreq", 240.0f}, {"A_peakingGain", 12.0f}, {"A_useGainCompensation", 0.0f}};
+    const auto setPorts = [](Lv2Instance& p, const std::vector<PortSetting>& settings) {
+        for (const PortSetting& s : settings)
+            p.set(s.symbol, s.value);
+    };
+    Lv2Instance expected;
+    setPorts(expected, lift);
+    runBlock(expected);
+
+    // A bank with band A's centre and gain lifted, compensation still on.
+    Lv2Instance source;
+    setPorts(source, {lift[0], lift[1]});
+    runBlock(source);
+    const std::string liftedBank = source.bankText() + '\0';
+    Lv2World& world = Lv2World::get();
+
+    using Start = Lv2Instance::Start;
+    const struct {
+        const char* name;
+        Start start;
+        std::function<void(Lv2Instance&)> steps;
+    } orders[] = {
+        {"ports set before activate", Start::bare,
+         [&](Lv2Instance& p) {
+             p.connectControls();
+             setPorts(p, lift);
+             p.activate();
+         }},
+        {"ports set between activate and the first run", Start::bare,
+         [&](Lv2Instance& p) {
+             p.connectControls();
+             p.activate();
+             setPorts(p, lift);
+         }},
+        {"ports set after deactivate and a new activate", Start::activated,
+         [&](Lv2Instance& p) {
+             runBlock(p);
+             p.deactivate();
+             p.activate();
+             setPorts(p, lift);
+         }},
+        // jalv: the plug-in's default state through lilv (no properties,
+        // the ports' defaults), then its command line, then the ports
+        // connected and the instance activated.
+        {"default state restored, then ports set and connected", Start::bare,
+         [&](Lv2Instance& p) {
+             LilvState* defaults = lilv_state_new_from_world(world.world(), world.mapFeature(),
+                                                             lilv_plugin_get_uri(p.plugin()));
+             ASSERT_NE(defaults, nullptr);
+             p.restore(defaults);
+             lilv_state_free(defaults);
+             setPorts(p, lift);
+             p.connectControls();
+             p.activate();
+         }},
+        {"empty state restored on connected ports, then ports set", Start::activated,
+         [&](Lv2Instance& p) {
+             runBlock(p);
+             EXPECT_EQ(p.restoreBank(nullptr, nullptr), LV2_STATE_SUCCESS);
+             setPorts(p, lift);
+         }},
+        // The ports the host leaves alone keep the bank's centre and gain.
+        {"a bank restored, then one port set", Start::activated,
+         [&](Lv2Instance& p) {
+             EXPECT_EQ(p.restoreBank(&liftedBank, nullptr), LV2_STATE_SUCCESS);
+             setPorts(p, {lift[2]});
+         }},
+        {"a session restored by lilv, bank and ports, then one port set", Start::activated,
+         [&](Lv2Instance& p) {
+             LilvState* session = source.snapshot();
+             ASSERT_NE(session, nullptr);
+             p.restore(session);
+             lilv_state_free(session);
+             setPorts(p, {lift[2]});
+         }},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.name);
+        Lv2Instance p(44100, true, order.start);
+        order.steps(p);
+        EXPECT_NEAR(gainAt240Hz(p), 12.0, 0.05);
+        EXPECT_EQ(p.bankText(), expected.bankText());
+    }
 }
 
 TEST(Lv2State, RejectedOrMissingState)
