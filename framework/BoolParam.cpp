@@ -19,7 +19,8 @@ void BoolParam::readValueText(const std::string& text, TextDiagnostics* diagnost
         setValue(false);
     } else {
         if (diagnostics)
-            diagnostics->report(unreadableValue(*this, text, defaultValue ? "true" : "false", "true or false"));
+            diagnostics->report(TextDiagnostics::Severity::warning,
+                                unreadableValue(*this, text, defaultValue ? "true" : "false", "true or false"));
         resetToDefault();
     }
 }

@@ -22,7 +22,8 @@ void IntegerParam::readValueText(const std::string& text, TextDiagnostics* diagn
     const std::optional<int32_t> number = parseInteger(text, &end);
     if (!number) {
         if (diagnostics)
-            diagnostics->report(unreadableValue(*this, text, formatInteger(defaultValue)));
+            diagnostics->report(TextDiagnostics::Severity::warning,
+                                unreadableValue(*this, text, formatInteger(defaultValue)));
         resetToDefault();
         return;
     }
@@ -33,9 +34,11 @@ void IntegerParam::readValueText(const std::string& text, TextDiagnostics* diagn
         v = max;
     if (diagnostics) {
         if (!isBlank(std::string_view(text).substr(end)))
-            diagnostics->report(partlyReadValue(*this, text, end));
+            diagnostics->report(TextDiagnostics::Severity::warning,
+                                partlyReadValue(*this, text, end));
         if (v != *number)
-            diagnostics->report(clampedValue(*this, formatInteger(*number), formatInteger(min), formatInteger(max),
+            diagnostics->report(TextDiagnostics::Severity::warning,
+                                clampedValue(*this, formatInteger(*number), formatInteger(min), formatInteger(max),
                                              formatInteger(v)));
     }
     setValue(v);

@@ -58,7 +58,8 @@ public:
             std::string names;
             for (const Item& item : items)
                 names += (names.empty() ? "" : ", ") + item.valueText;
-            diagnostics->report(unreadableValue(*this, text, items[defaultIndex].valueText, "one of " + names));
+            diagnostics->report(TextDiagnostics::Severity::warning,
+                                unreadableValue(*this, text, items[defaultIndex].valueText, "one of " + names));
         }
         resetToDefault();
     }

@@ -106,21 +106,90 @@ void ParameterList::storeValues(Preset& preset) const
 
 void ParameterList::loadValues(const Preset& preset) { loadValues(preset, nullptr); }
 
+namespace {
+
+using Severity = TextDiagnostics::Severity;
+
+// Passes reports on and notes whether a value text was not taken as written.
+class ReadingCheck : public TextDiagnostics {
+public:
+    explicit ReadingCheck(TextDiagnostics& target) : target(target) {}
+    void report(Severity severity, const std::string& message) override
+    {
+        bent = bent || severity != Severity::hint;
+        target.report(severity, message);
+    }
+    TextDiagnostics& target;
+    bool bent = false;
+};
+
+std::string joined(const std::vector<std::string>& ids)
+{
+    std::string text;
+    for (const std::string& id : ids)
+        text += (text.empty() ? "" : ", ") + id;
+    return text;
+}
+
+} // namespace
+
 void ParameterList::loadValues(const Preset& preset, TextDiagnostics* diagnostics)
 {
+    std::vector<std::string> missing;
+    int readable = 0;
     for (Param* param : params) {
         const auto entry = preset.values.find(param->getId());
-        if (entry == preset.values.end())
+        if (entry == preset.values.end()) {
             param->resetToDefault();
-        else
-            param->readValueText(entry->second, diagnostics);
+            missing.push_back(param->getId());
+        } else if (!diagnostics) {
+            param->readValueText(entry->second, nullptr);
+        } else {
+            ReadingCheck check(*diagnostics);
+            param->readValueText(entry->second, &check);
+            readable += check.bent ? 0 : 1;
+        }
     }
     if (!diagnostics)
         return;
+
+    // The text stores its entries in the byte order of their ids. One that
+    // stops part way holds the first ids of that order and perhaps the
+    // start of the next one.
+    std::vector<std::string> ids;
+    for (const Param* param : params)
+        ids.push_back(param->getId());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::size_t present = 0;
+    while (present < ids.size() && preset.values.count(ids[present]))
+        ++present;
+    const bool cutShort = present > 0 && present + missing.size() == ids.size() && !missing.empty();
+    const std::string partialKey = cutShort ? ids[present] : std::string();
+
     for (const auto& entry : preset.values) {
-        const bool known = std::any_of(params.begin(), params.end(),
-                                       [&entry](const Param* param) { return param->getId() == entry.first; });
-        if (!known)
-            diagnostics->report("'" + entry.first + "' is the id of no parameter; its value is ignored");
+        const bool known = std::binary_search(ids.begin(), ids.end(), entry.first);
+        const bool partOfCut = cutShort && entry.first.size() < partialKey.size() &&
+                               partialKey.compare(0, entry.first.size(), entry.first) == 0 &&
+                               entry.first > ids[present - 1];
+        if (!known && !partOfCut)
+            diagnostics->report(Severity::warning, "'" + entry.first + "' is the id of no parameter; its value is ignored");
+    }
+
+    if (preset.values.empty()) {
+        diagnostics->report(Severity::warning, "the program's ParameterList is empty; every parameter takes its default");
+    } else if (readable == 0) {
+        diagnostics->report(Severity::error, "no entry of the program is a parameter id with a readable value; every "
+                                             "parameter takes its default");
+    } else if (cutShort) {
+        const std::size_t after = missing.size();
+        diagnostics->report(Severity::warning, "the program is cut short after " + ids[present - 1] + "; " +
+                                                   (after == 1 ? "the parameter after it takes its default"
+                                                               : "the " + std::to_string(after) +
+                                                                     " parameters after it take their defaults"));
+    } else if (!missing.empty()) {
+        diagnostics->report(Severity::warning, "the program has no value for " + joined(missing) + "; " +
+                                                   (missing.size() == 1 ? "it takes its default"
+                                                                        : "they take their defaults"));
     }
 }

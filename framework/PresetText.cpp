@@ -109,7 +109,24 @@ bool findField(std::istream& stream, const std::string& key, std::string& value)
     return false;
 }
 
-void readPreset(Preset& preset, const std::string& text, TextDiagnostics* diagnostics)
+namespace {
+
+using Severity = TextDiagnostics::Severity;
+
+bool beginsWithSpace(const std::string& line) { return !line.empty() && line[0] == ' '; }
+
+// A text indented with spaces where the format has tabs loses every line so
+// indented; the count is told once for the whole text.
+void reportSpaceLines(int count, TextDiagnostics* diagnostics)
+{
+    if (diagnostics && count > 0)
+        diagnostics->report(Severity::error, std::to_string(count) + (count == 1 ? " line begins" : " lines begin") +
+                                                 " with spaces where the format has tabs; " +
+                                                 (count == 1 ? "it is" : "they are") + " ignored");
+}
+
+// readPreset, counting the lines that begin with spaces instead of telling them.
+void readProgram(Preset& preset, const std::string& text, TextDiagnostics* diagnostics, int& spaceLines)
 {
     std::istringstream stream(upToZero(text));
     std::string name = preset.name;
@@ -123,17 +140,33 @@ void readPreset(Preset& preset, const std::string& text, TextDiagnostics* diagno
             std::istringstream entries(value);
             std::string id;
             std::string valueText;
-            while (readField(entries, id, valueText))
-                values[id] = valueText;
+            while (readField(entries, id, valueText)) {
+                const auto [entry, added] = values.emplace(id, valueText);
+                if (!added) {
+                    if (diagnostics)
+                        diagnostics->report(Severity::warning, "'" + id + "' is given twice; the later value '" +
+                                                                   valueText + "' is used");
+                    entry->second = valueText;
+                }
+            }
+        } else if (beginsWithSpace(key)) {
+            ++spaceLines;
         } else if (diagnostics) {
-            const bool spaces = !key.empty() && key[0] == ' ';
-            diagnostics->report("the line '" + key + "' is no field of a program (Name, ParameterList)" +
-                                (spaces ? " and begins with spaces where the format has tabs" : "") +
-                                "; it is ignored");
+            diagnostics->report(Severity::warning,
+                                "the line '" + key + "' is no field of a program (Name, ParameterList); it is ignored");
         }
     }
     preset.name = std::move(name);
     preset.values = std::move(values);
+}
+
+} // namespace
+
+void readPreset(Preset& preset, const std::string& text, TextDiagnostics* diagnostics)
+{
+    int spaceLines = 0;
+    readProgram(preset, text, diagnostics, spaceLines);
+    reportSpaceLines(spaceLines, diagnostics);
 }
 
 void readBank(std::vector<Preset>& bank, const std::string& text, TextDiagnostics* diagnostics)
@@ -143,16 +176,26 @@ void readBank(std::vector<Preset>& bank, const std::string& text, TextDiagnostic
     if (!findField(stream, "presetList", list))
         throw std::invalid_argument("Couldn't find presetList chunk");
 
+    int spaceLines = 0;
     std::vector<Preset> presets;
     std::istringstream fields(list);
     std::string key;
     std::string value;
     while (readField(fields, key, value)) {
         Preset preset{"Default", {}};
-        readPreset(preset, value, diagnostics);
+        readProgram(preset, value, diagnostics, spaceLines);
         presets.push_back(std::move(preset));
     }
     while (presets.size() < bank.size())
         presets.push_back(Preset{"Default", {}});
     bank = std::move(presets);
+
+    // What follows the list at the top level is not read; lines there that
+    // begin with spaces were meant to be inside it.
+    if (diagnostics) {
+        std::string line;
+        while (std::getline(stream, line, '\n'))
+            spaceLines += beginsWithSpace(line) ? 1 : 0;
+        reportSpaceLines(spaceLines, diagnostics);
+    }
 }

@@ -32,7 +32,8 @@ void RealParam::readValueText(const std::string& text, TextDiagnostics* diagnost
     const std::optional<double> number = parseReal(text, &end);
     if (!number) {
         if (diagnostics)
-            diagnostics->report(unreadableValue(*this, text, formatGeneral(defaultValue, 6)));
+            diagnostics->report(TextDiagnostics::Severity::warning,
+                                unreadableValue(*this, text, formatGeneral(defaultValue, 6)));
         resetToDefault();
         return;
     }
@@ -43,9 +44,11 @@ void RealParam::readValueText(const std::string& text, TextDiagnostics* diagnost
         v = max;
     if (diagnostics) {
         if (!isBlank(std::string_view(text).substr(end)))
-            diagnostics->report(partlyReadValue(*this, text, end));
+            diagnostics->report(TextDiagnostics::Severity::warning,
+                                partlyReadValue(*this, text, end));
         if (v != *number)
-            diagnostics->report(clampedValue(*this, formatGeneral(*number, 6), formatGeneral(min, 6),
+            diagnostics->report(TextDiagnostics::Severity::warning,
+                                clampedValue(*this, formatGeneral(*number, 6), formatGeneral(min, 6),
                                              formatGeneral(max, 6), formatGeneral(v, 6)));
     }
     setValue(v);

@@ -21,6 +21,7 @@
 #include "tools/SoundFile.h"
 #include "tools/ToolError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -58,10 +59,16 @@ const char* const settingsHelp =
     "  --preset FILE       start from a saved program or bank: an .fxp or .fxb\n"
     "                      file of Borvane5 (chunk or float kind), or the\n"
     "                      plug-in's chunk text of a program or a bank. It is\n"
-    "                      read as the plug-in reads it; every line that the\n"
-    "                      plug-in would clamp, ignore or replace by a default\n"
-    "                      is reported on standard error\n"
-    "  --strict            make those reports errors\n"
+    "                      read as the plug-in reads it; every value that the\n"
+    "                      plug-in would clamp or replace by a default, every\n"
+    "                      line it ignores, every key given twice and every\n"
+    "                      parameter the program lacks is reported on standard\n"
+    "                      error. A text that would leave every parameter at its\n"
+    "                      default (indented with spaces, or without one\n"
+    "                      readable parameter) is refused. A gain stored as 2\n"
+    "                      to 7, or a master gain of 0, gets a hint: presets\n"
+    "                      store factors (6 is +15.6 dB)\n"
+    "  --strict            make those reports errors (hints never are)\n"
     "  --set ID=VALUE      set one parameter; may be repeated. IDs as 'borvane5\n"
     "                      params' lists them (masterGain, A:centerFreq ...).\n"
     "                      VALUE in the units 'params' shows:\n"
@@ -218,8 +225,17 @@ std::vector<OptionDefinition> withSettings(std::vector<OptionDefinition> definit
 class CollectedDiagnostics : public TextDiagnostics
 {
 public:
-    void report(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
+    void report(Severity severity, const std::string& message) override
+    {
+        (severity == Severity::hint ? hints : problems).push_back({severity == Severity::error, message});
+    }
+    struct Report
+    {
+        bool error;
+        std::string message;
+    };
+    std::vector<Report> hints;
+    std::vector<Report> problems;
 };
 
 // The plug-in with the settings of the command line applied, and the
@@ -231,22 +247,30 @@ struct Session
 };
 
 // A preset is read as the plug-in reads it. What the plug-in would clamp,
-// ignore or replace by a default is reported on err, one line each, or with
-// --strict refused.
+// ignore or replace by a default is reported on err, one line each; a text
+// that cannot be what was meant (every parameter at its default), and with
+// --strict every such report, is refused on one line. Hints never are.
 void applySettings(Session& session, const CommandLine& line, std::ostream& err)
 {
     if (line.has("preset")) {
         const std::string name = line.value("preset");
         CollectedDiagnostics diagnostics;
         loadPresetFile(*session.plugin, session.currentProgram, name, &diagnostics);
-        if (line.has("strict") && !diagnostics.messages.empty()) {
-            std::string all;
-            for (const std::string& m : diagnostics.messages)
-                all += "\n  " + m;
-            throw ToolError("preset " + quote(name) + " is not exactly what the plug-in reads (--strict):" + all);
+        for (const auto& hint : diagnostics.hints)
+            err << "borvane5: hint: preset " << quote(name) << ": " << hint.message << '\n';
+        const auto& problems = diagnostics.problems;
+        const auto error = std::find_if(problems.begin(), problems.end(), [](const auto& p) { return p.error; });
+        if (error != problems.end() || (line.has("strict") && !problems.empty())) {
+            const std::size_t others = problems.size() - 1;
+            const std::string more =
+                others == 0 ? "" : " (and " + std::to_string(others) + (others == 1 ? " other problem)" : " other problems)");
+            if (error != problems.end())
+                throw ToolError("cannot use preset " + quote(name) + ": " + error->message + more);
+            throw ToolError("preset " + quote(name) + " is not exactly what the plug-in reads (--strict): " +
+                            problems.front().message + more);
         }
-        for (const std::string& m : diagnostics.messages)
-            err << "borvane5: warning: preset " << quote(name) << ": " << m << '\n';
+        for (const auto& problem : problems)
+            err << "borvane5: warning: preset " << quote(name) << ": " << problem.message << '\n';
     }
     for (const std::string& setting : line.values("set"))
         applySetting(session.plugin->getParameters(), setting);

@@ -12,10 +12,17 @@
 
 namespace {
 
+using Severity = TextDiagnostics::Severity;
+
 class Collected : public TextDiagnostics {
 public:
-    void report(const std::string& message) override { messages.push_back(message); }
+    void report(Severity severity, const std::string& message) override
+    {
+        messages.push_back(message);
+        severities.push_back(severity);
+    }
     std::vector<std::string> messages;
+    std::vector<Severity> severities;
 };
 
 struct Parameters {
@@ -72,10 +79,7 @@ TEST(TextDiagnostics, EveryLenientReadingIsToldAndNothingElseChanges)
     EXPECT_EQ(told.master.getValue(), 4.0);
 
     const std::vector<std::string> expected = {
-        "the line '    masterGain' is no field of a program (Name, ParameterList) and begins with spaces where the "
-        "format has tabs; it is ignored",
-        "the line '        2' is no field of a program (Name, ParameterList) and begins with spaces where the "
-        "format has tabs; it is ignored",
+        "2 lines begin with spaces where the format has tabs; they are ignored",
         "masterGain: 9.99999 is outside 0 to 4; 4 is used",
         "A:centerFreq: of '1kHz' only '1' is read; 'kHz' is ignored",
         "A:centerFreq: 1 is outside 20 to 20000; 20 is used",
@@ -84,8 +88,81 @@ TEST(TextDiagnostics, EveryLenientReadingIsToldAndNothingElseChanges)
         "A:type: 'kestroA' is not one of Kestro A, Kestro B; the default Kestro B is used",
         "steps: 7 is outside 0 to 3; 3 is used",
         "'volume' is the id of no parameter; its value is ignored",
+        "no entry of the program is a parameter id with a readable value; every parameter takes its default",
     };
     EXPECT_EQ(diagnostics.messages, expected);
+    EXPECT_EQ(diagnostics.severities.front(), Severity::error);
+    EXPECT_EQ(diagnostics.severities.back(), Severity::error);
+}
+
+// Hand-edited texts: what each mistake is told as, and how gravely.
+TEST(TextDiagnostics, ProgramsThatLoseParametersSayWhichAndHow)
+{
+    Parameters defaults;
+    Preset stored = defaults.values();
+    stored.name = "Mine";
+    const std::string full = presetToText(stored);
+    const auto upTo = [&full](const std::string& end) { return full.substr(0, full.find(end) + end.size()); };
+    struct Case {
+        std::string text;
+        std::vector<std::pair<Severity, std::string>> reports;
+    };
+    const Case cases[] = {
+        {full, {}},
+        {full + "\n\tA:Q\n\t\t3", {{Severity::warning, "'A:Q' is given twice; the later value '3' is used"}}},
+        {"Name\n\tMine\nParameterList\n\tA:Q\n\t\t2\n\tsteps\n\t\t1",
+         {{Severity::warning, "the program has no value for masterGain, A:centerFreq, A:bypass, A:type; they take "
+                              "their defaults"}}},
+        // Cut at a line boundary, inside a key, after a key without its value.
+        {upTo("\tA:centerFreq\n\t\t750"),
+         {{Severity::warning, "the program is cut short after A:centerFreq; the 3 parameters after it take their "
+                              "defaults"}}},
+        {upTo("\tA:centerFreq\n\t\t750\n\tA:ty"),
+         {{Severity::warning, "the program is cut short after A:centerFreq; the 3 parameters after it take their "
+                              "defaults"}}},
+        {upTo("\tA:type"),
+         {{Severity::warning, "A:type: '' is not one of Kestro A, Kestro B; the default Kestro B is used"},
+          {Severity::warning, "the program is cut short after A:type; the 2 parameters after it take their "
+                              "defaults"}}},
+        {"Name\n\tMine\nParameterList\n\t",
+         {{Severity::warning, "the program's ParameterList is empty; every parameter takes its default"}}},
+        {"Name\n\tMine\nParameterList\n\tvolume\n\t\t1",
+         {{Severity::warning, "'volume' is the id of no parameter; its value is ignored"},
+          {Severity::error, "no entry of the program is a parameter id with a readable value; every parameter "
+                            "takes its default"}}},
+        {"Name\n    Mine\nParameterList\n    A:Q\n        2",
+         {{Severity::error, "3 lines begin with spaces where the format has tabs; they are ignored"},
+          {Severity::warning, "the program's ParameterList is empty; every parameter takes its default"}}},
+        // Gains are factors: a whole number or a silent master looks like decibels.
+        {full + "\n\tmasterGain\n\t\t3",
+         {{Severity::warning, "'masterGain' is given twice; the later value '3' is used"},
+          {Severity::hint, "masterGain: factor 3 is +9.5 dB; for +3 dB write 1.41254"}}},
+        {full + "\n\tmasterGain\n\t\t0",
+         {{Severity::warning, "'masterGain' is given twice; the later value '0' is used"},
+          {Severity::hint, "masterGain: factor 0 is silence; for 0 dB write 1"}}},
+    };
+    for (const Case& c : cases) {
+        Collected diagnostics;
+        Preset preset;
+        readPreset(preset, c.text, &diagnostics);
+        Parameters p;
+        p.list.loadValues(preset, &diagnostics);
+        std::vector<std::pair<Severity, std::string>> got;
+        for (std::size_t i = 0; i < diagnostics.messages.size(); ++i)
+            got.emplace_back(diagnostics.severities[i], diagnostics.messages[i]);
+        EXPECT_EQ(got, c.reports) << c.text;
+    }
+}
+
+TEST(TextDiagnostics, BankIndentedWithSpacesIsToldOnce)
+{
+    Collected diagnostics;
+    std::vector<Preset> bank(1);
+    readBank(bank, "presetList\n  Preset\n    Name\n      Mine\n    ParameterList\n      masterGain\n        2",
+             &diagnostics);
+    ASSERT_EQ(diagnostics.messages.size(), 1u);
+    EXPECT_EQ(diagnostics.messages[0], "6 lines begin with spaces where the format has tabs; they are ignored");
+    EXPECT_EQ(diagnostics.severities[0], Severity::error);
 }
 
 TEST(TextDiagnostics, StoredTextsReadBackWithoutAWord)

@@ -423,39 +423,80 @@ TEST_F(CommandsTest, ClippingIsReportedWithTheMasterGainThatAvoidsIt)
     }
 }
 
-TEST_F(CommandsTest, PresetLinesThePluginWouldBendAreReportedOrWithStrictRefused)
+TEST_F(CommandsTest, PresetMistakesAreReportedAndTheHopelessOnesRefused)
 {
-    writeText(at("bent.txt"), "Name\n\tBent\nParameterList\n\tA:peakingGain\n\t\t9.99999\n\tA:centerFreq\n\t\t1kHz\n"
-                              "\tA:volume\n\t\t3\n    masterGain\n        2");
-    const Result lenient = runExecutable("params --preset bent.txt");
-    EXPECT_EQ(lenient.status, 0);
-    EXPECT_EQ(lenient.err,
-              "borvane5: warning: preset 'bent.txt': the line '    masterGain' is no field of a program (Name, "
-              "ParameterList) and begins with spaces where the format has tabs; it is ignored\n"
-              "borvane5: warning: preset 'bent.txt': the line '        2' is no field of a program (Name, "
-              "ParameterList) and begins with spaces where the format has tabs; it is ignored\n"
-              "borvane5: warning: preset 'bent.txt': A:centerFreq: of '1kHz' only '1' is read; 'kHz' is ignored\n"
-              "borvane5: warning: preset 'bent.txt': A:centerFreq: 1 is outside 20 to 20000; 20 is used\n"
-              "borvane5: warning: preset 'bent.txt': A:peakingGain: 9.99999 is outside 0.125 to 8; 8 is used\n"
-              "borvane5: warning: preset 'bent.txt': 'A:volume' is the id of no parameter; its value is ignored\n");
-    // What the plug-in makes of it all the same.
-    EXPECT_NE(lenient.out.find("18.1 (8)"), std::string::npos);
+    ASSERT_EQ(runExecutable("params --save-preset full.txt").status, 0);
+    const std::string full = readText(at("full.txt"));
+    const auto replaced = [&full](const std::string& part, const std::string& by) {
+        std::string text = full;
+        return text.replace(text.find(part), part.size(), by);
+    };
+    const auto without = [&replaced](const std::string& part) { return replaced(part, ""); };
+    std::string spaced = full;
+    for (std::size_t at = 0; (at = spaced.find('\t', at)) != std::string::npos;)
+        spaced.replace(at, 1, "    ");
+    const std::string bent = "Name\n\tP\nParameterList\n\tA:Q\n\t\t2\n\tA:peakingGain\n\t\t9.99999\n"
+                             "\tA:centerFreq\n\t\t1kHz\n\tA:volume\n\t\t3";
+    struct Case
+    {
+        std::string text;
+        // The first report on standard error, and the exit status without
+        // and with --strict.
+        std::string report;
+        int lenient, strict;
+    };
+    const Case cases[] = {
+        {without("\tA:Q\n\t\t1\n"),
+         "warning: preset 'p.txt': the program has no value for A:Q; it takes its default", 0, 1},
+        {full + "\n\tB:Q\n\t\t2", "warning: preset 'p.txt': 'B:Q' is given twice; the later value '2' is used", 0, 1},
+        {full.substr(0, full.find("\tC:Q")),
+         "warning: preset 'p.txt': the program is cut short after B:useGainCompensation; the 19 parameters after "
+         "it take their defaults", 0, 1},
+        {full.substr(0, full.find("\tC:Q") + 3),
+         "warning: preset 'p.txt': the program is cut short after B:useGainCompensation; the 19 parameters after "
+         "it take their defaults", 0, 1},
+        {spaced, "params: cannot use preset 'p.txt': 63 lines begin with spaces where the format has tabs; they are "
+                 "ignored (and 1 other problem)", 1, 1},
+        {"Name\n\tP\nParameterList\n\tvolume\n\t\t1\n\tA:Q\n\t\tlots",
+         "params: cannot use preset 'p.txt': no entry of the program is a parameter id with a readable value; every "
+         "parameter takes its default (and 2 other problems)", 1, 1},
+        {"Name\n\tP\nParameterList\n\t",
+         "warning: preset 'p.txt': the program's ParameterList is empty; every parameter takes its default", 0, 1},
+        // Hints are no problems, under --strict too.
+        {replaced("\tA:peakingGain\n\t\t1", "\tA:peakingGain\n\t\t6"),
+         "hint: preset 'p.txt': A:peakingGain: factor 6 is +15.6 dB; for +6 dB write 1.99526", 0, 0},
+        {replaced("\tmasterGain\n\t\t1", "\tmasterGain\n\t\t0"),
+         "hint: preset 'p.txt': masterGain: factor 0 is silence; for 0 dB write 1", 0, 0},
+        {bent,
+         "warning: preset 'p.txt': A:centerFreq: of '1kHz' only '1' is read; 'kHz' is ignored", 0, 1},
+    };
+    for (const Case& c : cases) {
+        writeText(at("p.txt"), c.text);
+        const Result lenient = runExecutable("params --preset p.txt");
+        EXPECT_EQ(lenient.status, c.lenient) << c.text;
+        EXPECT_EQ(lenient.err.substr(0, lenient.err.find('\n')), "borvane5: " + c.report) << lenient.err;
+        const Result strict = runExecutable("params --strict --preset p.txt");
+        EXPECT_EQ(strict.status, c.strict) << c.text;
+        // A refusal is one line, whatever hints come before it.
+        if (c.strict != 0) {
+            std::istringstream lines(strict.err);
+            int problems = 0;
+            for (std::string line; std::getline(lines, line);)
+                problems += line.rfind("borvane5: hint", 0) == 0 ? 0 : 1;
+            EXPECT_EQ(problems, 1) << strict.err;
+        }
+    }
+    // What the plug-in makes of a lenient read all the same.
+    writeText(at("p.txt"), bent);
+    EXPECT_NE(runExecutable("params --preset p.txt").out.find("18.1 (8)"), std::string::npos);
 
-    const Result strict = runExecutable("params --preset bent.txt --strict");
-    EXPECT_EQ(strict.status, 1);
-    EXPECT_EQ(strict.out, "");
-    EXPECT_EQ(strict.err.rfind("borvane5: params: preset 'bent.txt' is not exactly what the plug-in reads (--strict):\n"
-                               "  the line '    masterGain'",
-                               0),
-              0u)
-        << strict.err;
-
-    const Result saved = runExecutable("params --set A:peakingGain=+18 --save-preset good.txt");
-    ASSERT_EQ(saved.status, 0) << saved.err;
-    for (const char* name : {"good.txt"}) {
+    // Whatever --save-preset writes reads back under --strict.
+    for (const char* name : {"saved.txt", "saved.fxp", "saved.fxb"}) {
+        ASSERT_EQ(runExecutable(std::string("params --set masterGain=-inf --set A:peakingGain=2x --set C:Q=32 "
+                                            "--save-preset ") + name).status, 0);
         const Result r = runExecutable(std::string("params --strict --preset ") + name);
-        EXPECT_EQ(r.status, 0) << name;
-        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(r.err.find("warning"), std::string::npos) << name << r.err;
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 class CountedDiagnostics : public TextDiagnostics {
 public:
-    void report(const std::string& message) override
+    void report(Severity, const std::string& message) override
     {
         if (message.empty())
             std::abort();
