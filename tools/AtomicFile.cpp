@@ -93,11 +93,12 @@ AtomicFile::AtomicFile(const std::filesystem::path& target_) : target(target_), 
     if (std::filesystem::is_directory(target, ec))
         throw ToolError("cannot write " + quote(displayName) + ": Is a directory");
     // Replacing a symbolic link's file, not the link: the rename goes to
-    // where the link points.
-    if (std::filesystem::is_symlink(target, ec)) {
-        const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
-        if (!ec)
-            target = resolved;
+    // where the chain of links ends, a name that need not exist yet.
+    for (int depth = 0; depth < 40 && std::filesystem::is_symlink(target, ec); ++depth) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec)
+            break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
     }
 
     std::filesystem::path directory = target.parent_path();

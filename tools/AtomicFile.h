@@ -15,7 +15,7 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // The file that commit() replaces: the target, or where a symbolic link
-    // given as the target points.
+    // given as the target points (created there when the link dangles).
     const std::filesystem::path& getTarget() const { return target; }
     const std::filesystem::path& getTemporaryPath() const { return temporary; }
 

@@ -8,6 +8,7 @@
 #include "gui/BorvaneGui.h"
 #include "gui/PixelImage.h"
 #include "tools/AtomicFile.h"
+#include "tools/OutputTarget.h"
 #include "tools/CommandLine.h"
 #include "tools/DemoSignal.h"
 #include "tools/FxFile.h"
@@ -22,6 +23,7 @@
 #include "tools/ToolError.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -182,9 +184,13 @@ const char* const plotHelp =
     "the master gain, and a legend with each band's settings. The curves are\n"
     "the designed sections' own responses, loudness compensation included.\n"
     "\n"
+    "OUT.csv, or --csv, gives the numbers instead; '-' writes to standard\n"
+    "output. Gains far below the grid, and silence, are drawn at its edge.\n"
+    "\n"
     "Options:\n"
-    "  --csv            write the numbers instead, one line per frequency:\n"
-    "                   frequency in Hz, each band's dB, the total in dB\n"
+    "  --csv            write the numbers, one line per frequency: frequency\n"
+    "                   in Hz, each band's dB, the total in dB (-inf for\n"
+    "                   silence)\n"
     "  --rate HZ        the sample rate the responses are computed for\n"
     "                   (default 44100)\n"
     "  -h, --help       show this help\n"
@@ -300,9 +306,13 @@ void checkOutputs(const std::vector<std::filesystem::path>& inputs,
         for (const std::filesystem::path& input : inputs)
             if (isSameFile(input, outputs[i]))
                 throw UsageError(quote(outputs[i].string()) + " is an input file; choose another output");
-        for (std::size_t j = 0; j < i; ++j)
+        for (std::size_t j = 0; j < i; ++j) {
+            if (outputs[i] == "-" && outputs[j] == "-")
+                throw UsageError("'-' is given for two outputs; standard output takes one of them, name a file for "
+                                 "the other");
             if (normalised(outputs[i]) == normalised(outputs[j]) || isSameFile(outputs[i], outputs[j]))
                 throw UsageError(quote(outputs[i].string()) + " is given for two outputs");
+        }
     }
 }
 
@@ -544,6 +554,8 @@ int runParams(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return 0;
     }
     expectPositionals(line, 0, 0, "");
+    if (line.value("save-preset") == "-")
+        throw UsageError("--save-preset - would mix the preset into the table on standard output; name a file");
     Session session;
     applySettings(session, line, err);
     const std::vector<ParameterRow> rows = describeParameters(*session.plugin);
@@ -579,10 +591,14 @@ void applyRate(Session& session, const CommandLine& line)
     sampleRate.setValue(*rate);
 }
 
-// picture and plot: the settings, at --rate, into one output file.
+using OutputWriter = std::function<void(const CommandLine&, Borvane&, const std::filesystem::path&)>;
+
+// picture and plot: the settings, at --rate, into one output file, which
+// check refuses before any work where it cannot be written.
 int runSettingsToFile(const char* command, const std::vector<std::string>& args, std::ostream& out,
                       std::ostream& err, std::vector<OptionDefinition> options, const char* help, const char* missing,
-                      const std::function<void(const CommandLine&, Borvane&, const std::filesystem::path&)>& write)
+                      const OutputWriter& write,
+                      const std::function<void(const CommandLine&, const std::filesystem::path&)>& check = nullptr)
 {
     options.push_back({"rate", 0, true, false});
     const CommandLine line(args, withSettings(options));
@@ -593,6 +609,8 @@ int runSettingsToFile(const char* command, const std::vector<std::string>& args,
     expectPositionals(line, 1, 1, missing);
     const std::filesystem::path output = line.getPositionals()[0];
     checkSettingsOutputs(line, {}, output);
+    if (check)
+        check(line, output);
 
     Session session;
     applyRate(session, line);
@@ -611,22 +629,37 @@ int runPicture(const std::vector<std::string>& args, std::ostream& out, std::ost
                              });
 }
 
+// The plot's kind: CSV for a .csv name or with --csv, else SVG; a name
+// with another extension, or --csv with an .svg name, is refused.
+bool plotsNumbers(const CommandLine& line, const std::filesystem::path& output)
+{
+    std::string extension = output == "-" ? std::string() : output.extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool csv = line.has("csv");
+    if (extension.empty() || extension == ".csv" || (extension == ".svg" && !csv))
+        return csv || extension == ".csv";
+    throw UsageError((extension == ".svg" ? "--csv writes numbers, not the SVG picture " + quote(output.string())
+                                          : "cannot plot into " + quote(output.string())) +
+                     "; plot writes .svg (the picture) or .csv (the numbers), and to '-' the picture or with --csv "
+                     "the numbers");
+}
+
 int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    return runSettingsToFile("plot", args, out, err, {{"csv", 0, false, false}}, plotHelp,
-                             "the output file (borvane5 plot OUT.svg)",
-                             [](const CommandLine& line, Borvane& plugin, const std::filesystem::path& output) {
-                                 const ResponseTable table = computeResponse(plugin);
-                                 writeFileAtomically(output, line.has("csv") ? responseCsv(table)
-                                                                             : responseSvg(plugin, table));
-                             });
+    return runSettingsToFile(
+        "plot", args, out, err, {{"csv", 0, false, false}}, plotHelp, "the output file (borvane5 plot OUT.svg)",
+        [](const CommandLine& line, Borvane& plugin, const std::filesystem::path& output) {
+            const ResponseTable table = computeResponse(plugin);
+            writeOutput(output, plotsNumbers(line, output) ? responseCsv(table) : responseSvg(plugin, table), nullptr);
+        },
+        [](const CommandLine& line, const std::filesystem::path& output) { plotsNumbers(line, output); });
 }
 
 void writeDemoInput(const std::filesystem::path& path, const std::vector<float>& signal)
 {
-    AtomicFile target(path);
-    SoundFile file = SoundFile::create(target.getTemporaryPath(), path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2,
-                                       demoSampleRate);
+    OutputTarget target(path, "audio");
+    SoundFile file = createSoundFile(target, path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, demoSampleRate);
     file.write(signal.data(), signal.size() / 2);
     file.close();
     target.commit();

@@ -1,7 +1,7 @@
 #include "tools/PngFile.h"
 
 #include "gui/PixelImage.h"
-#include "tools/AtomicFile.h"
+#include "tools/OutputTarget.h"
 #include "tools/ToolError.h"
 
 #include <png.h>
@@ -100,5 +100,5 @@ std::string encodePng(const PixelImage& image)
 
 void writePng(const std::filesystem::path& path, const PixelImage& image)
 {
-    writeFileAtomically(path, encodePng(image));
+    writeOutput(path, encodePng(image), "a PNG picture");
 }

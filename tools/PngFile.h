@@ -9,5 +9,6 @@ class PixelImage;
 // Throws ToolError when libpng fails.
 std::string encodePng(const PixelImage& image);
 
-// Writes the image as an 8-bit RGB PNG; the file appears only when complete.
+// Writes the image as an 8-bit RGB PNG to an OutputTarget: a regular file
+// appears only when complete.
 void writePng(const std::filesystem::path& path, const PixelImage& image);

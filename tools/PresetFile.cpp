@@ -4,6 +4,7 @@
 #include "framework/NumberText.h"
 #include "framework/PresetText.h"
 #include "tools/AtomicFile.h"
+#include "tools/OutputTarget.h"
 #include "tools/FxFile.h"
 #include "tools/ToolError.h"
 
@@ -196,5 +197,7 @@ std::string presetFileBytes(MusicPlugin& plugin, int32_t currentProgram, const s
 
 void savePresetFile(MusicPlugin& plugin, int32_t currentProgram, const std::filesystem::path& path)
 {
-    writeFileAtomically(path, presetFileBytes(plugin, currentProgram, path));
+    const std::string ext = lowerExtension(path);
+    const bool binary = ext == ".fxp" || ext == ".fxb";
+    writeOutput(path, presetFileBytes(plugin, currentProgram, path), binary ? "a preset file" : nullptr);
 }

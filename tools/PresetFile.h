@@ -30,7 +30,8 @@ void loadPresetData(MusicPlugin& plugin, int32_t& currentProgram, const std::str
 
 // Saves the settings by the file's extension: .fxp the current program,
 // .fxb the whole bank, anything else the current program's chunk text.
-// The file is replaced only once it is complete.
+// Written through an OutputTarget: a regular file is replaced only once it
+// is complete.
 void savePresetFile(MusicPlugin& plugin, int32_t currentProgram, const std::filesystem::path& path);
 
 // The bytes savePresetFile writes for a given extension.

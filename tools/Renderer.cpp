@@ -5,6 +5,7 @@
 #include "framework/ParameterList.h"
 #include "framework/RealParam.h"
 #include "tools/AtomicFile.h"
+#include "tools/OutputTarget.h"
 #include "tools/ProgressBar.h"
 #include "tools/SoundFile.h"
 #include "tools/ToolError.h"
@@ -30,84 +31,6 @@ double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// Where the output goes. A regular file (or a name not yet taken) is written
-// beside the target and renamed over it when complete; anything else (a
-// pipe, a FIFO, a character device such as /dev/null, standard output) is
-// written in place, since renaming would replace the device or the pipe
-// with a file.
-class OutputTarget
-{
-public:
-    explicit OutputTarget(const std::filesystem::path& path) : displayName(path.string())
-    {
-        if (path == "-") {
-            descriptor = STDOUT_FILENO;
-            displayName = "standard output";
-        } else {
-            struct stat st;
-            if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-                if (S_ISBLK(st.st_mode))
-                    throw ToolError("will not write audio over the block device " + quote(displayName));
-                descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-                if (descriptor < 0)
-                    throw ToolError("cannot write " + quote(displayName) + ": " + std::strerror(errno));
-                ownsDescriptor = true;
-            } else {
-                atomic = std::make_unique<AtomicFile>(path);
-                return;
-            }
-        }
-        if (::isatty(descriptor)) {
-            closeDescriptor();
-            throw UsageError("will not write audio to the terminal " + quote(displayName) +
-                             "; redirect it to a file or a program");
-        }
-        struct stat st;
-        seekable = (::fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode)) ||
-                   ::lseek(descriptor, 0, SEEK_CUR) != static_cast<off_t>(-1);
-    }
-
-    ~OutputTarget() { closeDescriptor(); }
-    OutputTarget(const OutputTarget&) = delete;
-    OutputTarget& operator=(const OutputTarget&) = delete;
-
-    // A pipe or socket: no header can be rewritten at the end.
-    bool isStream() const { return !atomic && !seekable; }
-    bool isStandardOutput() const { return descriptor == STDOUT_FILENO; }
-
-    // With the metadata of source, as far as the output holds it.
-    SoundFile open(const std::filesystem::path& path, int format, int channels, int sampleRate, bool lengthKnown,
-                   const SoundFile& source)
-    {
-        SoundFile file = atomic ? SoundFile::create(atomic->getTemporaryPath(), path, format, channels, sampleRate,
-                                                    lengthKnown)
-                                : SoundFile::createOnDescriptor(descriptor, seekable, displayName, format, channels,
-                                                                sampleRate, &source);
-        file.copyMetadataFrom(source);
-        return file;
-    }
-
-    void commit()
-    {
-        if (atomic)
-            atomic->commit();
-    }
-
-private:
-    void closeDescriptor()
-    {
-        if (ownsDescriptor && descriptor >= 0)
-            ::close(descriptor);
-        descriptor = -1;
-    }
-
-    std::unique_ptr<AtomicFile> atomic;
-    int descriptor = -1;
-    bool ownsDescriptor = false;
-    bool seekable = false;
-    std::string displayName;
-};
 
 // Containers whose length fields have 32 bits.
 bool hasClassicSizeLimit(int major)
@@ -193,7 +116,7 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
 
     stats.sampleRate = input.getSampleRate();
     stats.channels = channels;
-    OutputTarget target(options.output);
+    OutputTarget target(options.output, "audio");
     // Standard output, or a pipe without an extension, gets WAV unless a
     // type is named.
     std::string type = options.type;
@@ -219,7 +142,7 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
     stats.outputFormat = format;
 
     SoundFile output =
-        target.open(options.output, format, channels, stats.sampleRate, inputFrames.has_value(), input);
+        createSoundFile(target, options.output, format, channels, stats.sampleRate, inputFrames.has_value(), &input);
 
     // Instances: the given one for the first pair, copies for the others.
     std::vector<std::unique_ptr<MusicPlugin>> extraInstances;
@@ -307,6 +230,20 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
         stats.clippedSamples = output.getClippedSamples();
     stats.peak = output.getPeak();
     return stats;
+}
+
+SoundFile createSoundFile(const OutputTarget& target, const std::filesystem::path& path, int format, int channels,
+                          int sampleRate, bool lengthKnown, const SoundFile* metadataSource)
+{
+    SoundFile file = target.getAtomicFile()
+                         ? SoundFile::create(target.getAtomicFile()->getTemporaryPath(), path, format, channels,
+                                             sampleRate, lengthKnown)
+                         : SoundFile::createOnDescriptor(target.getDescriptor(), target.isSeekable(),
+                                                         target.getDisplayName(), format, channels, sampleRate,
+                                                         metadataSource);
+    if (metadataSource)
+        file.copyMetadataFrom(*metadataSource);
+    return file;
 }
 
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b)

@@ -7,6 +7,8 @@
 #include <string>
 
 class MusicPlugin;
+class OutputTarget;
+class SoundFile;
 
 // Offline processing of audio files through a plug-in, block by block
 // through its replacing process(), as a host would run it.
@@ -75,6 +77,12 @@ struct RenderStats
 // unreadable input or unwritable output, UsageError for an output that is
 // the input or a format the output cannot take.
 RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options);
+
+// An audio file on the target: a temporary file beside a regular one, else
+// in place. It carries the texts and other metadata of metadataSource where
+// its format holds them.
+SoundFile createSoundFile(const OutputTarget& target, const std::filesystem::path& path, int format, int channels,
+                          int sampleRate, bool lengthKnown = true, const SoundFile* metadataSource = nullptr);
 
 // The output is the input file itself, by whatever spelling.
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -72,12 +72,19 @@ std::string responseCsv(const ResponseTable& table)
 
 std::string responseSvg(const Borvane& plugin, const ResponseTable& table)
 {
-    // A symmetric dB range in steps of 6 dB that holds every curve.
+    // A symmetric dB range in steps of 6 dB (12 dB beyond 36) that holds
+    // every curve, up to the widest the settings can give; silence (-inf)
+    // and what lies beyond are drawn at the edge.
+    static constexpr double widest = 120;
     double extreme = 6;
+    const auto widen = [&extreme](double db) {
+        if (std::isfinite(db))
+            extreme = std::max(extreme, std::min(std::fabs(db), widest));
+    };
     for (std::size_t i = 0; i < table.frequencies.size(); ++i) {
-        extreme = std::max(extreme, std::fabs(table.total[i]));
+        widen(table.total[i]);
         for (double db : table.bands[i])
-            extreme = std::max(extreme, std::fabs(db));
+            widen(db);
     }
     const double step = extreme > 36 ? 12 : 6;
     const double range = std::ceil(extreme / step) * step;
@@ -125,7 +132,7 @@ std::string responseSvg(const Borvane& plugin, const ResponseTable& table)
         std::string points;
         for (std::size_t i = 0; i < values.size(); ++i)
             points += (i ? " " : "") + number(xOf(table.frequencies[i])) + "," +
-                      formatFixed(yOf(std::clamp(values[i], -range, range)), 2);
+                      formatFixed(yOf(values[i] >= -range ? std::min(values[i], range) : -range), 2);
         svg += "<polyline fill=\"none\" " + style + " points=\"" + points + "\"/>\n";
     };
     double legendY = top + 10;

@@ -221,6 +221,18 @@ TEST_F(CommandsTest, ExecutableReportsFailuresInOneLineAndWritesNothing)
          "borvane5: render: --tail needs a number of seconds from 0 to 3600, not '1e6' "
          "(see 'borvane5 help render')\n"},
         {"frobnicate", 2, "borvane5: unknown command 'frobnicate' (see 'borvane5 help')\n"},
+        {"params --save-preset -", 2,
+         "borvane5: params: --save-preset - would mix the preset into the table on standard output; name a file "
+         "(see 'borvane5 help params')\n"},
+        {"plot - --save-preset -", 2,
+         "borvane5: plot: '-' is given for two outputs; standard output takes one of them, name a file for the "
+         "other (see 'borvane5 help plot')\n"},
+        {"plot eq.png", 2,
+         "borvane5: plot: cannot plot into 'eq.png'; plot writes .svg (the picture) or .csv (the numbers), and to "
+         "'-' the picture or with --csv the numbers (see 'borvane5 help plot')\n"},
+        {"plot eq.svg --csv", 2,
+         "borvane5: plot: --csv writes numbers, not the SVG picture 'eq.svg'; plot writes .svg (the picture) or "
+         ".csv (the numbers), and to '-' the picture or with --csv the numbers (see 'borvane5 help plot')\n"},
     };
     for (const Case& c : cases) {
         const Result r = runExecutable(c.args);
@@ -530,6 +542,23 @@ TEST_F(CommandsTest, PlotDrawsLabelledAxesAndWritesTheNumbers)
     for (std::size_t at = picture.find("<polyline"); at != std::string::npos; at = picture.find("<polyline", at + 1))
         ++curves;
     EXPECT_EQ(curves, 6u);
+
+    // Silence is drawn at the bottom of a finite grid, and written as -inf.
+    const Result silent = runExecutable("plot silent.svg --set masterGain=-inf");
+    ASSERT_EQ(silent.status, 0) << silent.err;
+    const std::string quiet = readText(at("silent.svg"));
+    EXPECT_EQ(quiet.find("inf"), std::string::npos);
+    EXPECT_EQ(quiet.find("nan"), std::string::npos);
+    // The total, drawn last, lies on the bottom edge (y 420) all along.
+    const std::size_t from = quiet.rfind("points=\"") + 8;
+    std::istringstream points(quiet.substr(from, quiet.find('"', from) - from));
+    int atEdge = 0, elsewhere = 0;
+    for (std::string point; points >> point;)
+        ++(point.substr(point.find(',') + 1) == "420.00" ? atEdge : elsewhere);
+    EXPECT_EQ(atEdge, 301);
+    EXPECT_EQ(elsewhere, 0);
+    ASSERT_EQ(runExecutable("plot - --csv --set masterGain=-inf").status, 0);
+    EXPECT_NE(readText(path("stdout")).find("-0.0000,-inf\n"), std::string::npos);
 
     // The numbers: at a band's centre its own gain, less when compensated.
     for (const char* compensation : {"off", "on"}) {

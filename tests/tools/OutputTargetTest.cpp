@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <poll.h>
+
+#include <atomic>
+#include <thread>
 
 // Outputs that are no regular file: written where they are, never replaced.
 class OutputTargetTest : public TempDirTest
@@ -188,4 +192,140 @@ TEST_F(OutputTargetTest, TypesThatGiveNoAudioFromAPipeAreAnError)
               std::string::npos)
         << readText(path("err.txt"));
     EXPECT_FALSE(std::filesystem::exists(path("out.wav")));
+}
+
+// Every command that writes, against every kind of target: only a regular
+// file is ever replaced, links are followed (a dangling one creates its
+// target), FIFOs and devices are written in place, '-' is standard output
+// and binary output is not written to a terminal.
+TEST_F(OutputTargetTest, EveryCommandWritesEveryKindOfTargetAsItIs)
+{
+    struct Command
+    {
+        // {OUT} stands for the target.
+        std::string line;
+        std::string name;
+        // How the output begins.
+        std::string signature;
+        bool binary;
+    };
+    const Command commands[] = {
+        {"borvane5 render in.wav {OUT} --quiet", "out.wav", "RIFF", true},
+        {"borvane5 plot {OUT} --set A:peakingGain=+6", "out.svg", "<?xml", false},
+        {"borvane5 plot {OUT} --csv", "out.csv", "frequency_hz", false},
+        {"borvane5 picture {OUT}", "out.png", "\x89PNG", true},
+        {"borvane5 plot plot.svg --save-preset {OUT}", "out.txt", "Name\n", false},
+        {"borvane5 plot plot.svg --save-preset {OUT}", "out.fxp", "CcnK", true},
+        // The demonstration's folder holds the target among its files.
+        {"borvane5 demo demo -q >/dev/null", "demo/response.png", "\x89PNG", true},
+    };
+    const auto lineFor = [](const Command& c, const std::string& target) {
+        std::string line = c.line;
+        const std::size_t at = line.find("{OUT}");
+        return at == std::string::npos ? line : line.replace(at, 5, target);
+    };
+    const auto begins = [this](const std::string& file, const std::string& signature) {
+        return readText(path(file)).rfind(signature, 0) == 0;
+    };
+    const auto kindOf = [this](const std::string& name) {
+        struct stat st;
+        return ::lstat(path(name).c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    };
+    std::filesystem::create_directory(path("demo"));
+    const bool devices = ::mknod(path("probe").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    std::filesystem::remove(path("probe"));
+
+    for (const Command& c : commands) {
+        const std::string& name = c.name;
+        std::filesystem::remove(path(name));
+        writeText(path(name), "old");
+        EXPECT_EQ(run(lineFor(c, name)), 0) << c.line;
+        EXPECT_EQ(kindOf(name), S_IFREG) << c.line;
+        EXPECT_TRUE(begins(name, c.signature)) << c.line;
+
+        std::filesystem::remove(path(name));
+        writeText(path("real"), "old");
+        std::filesystem::create_symlink(std::filesystem::relative(path("real"), path(name).parent_path()), path(name));
+        EXPECT_EQ(run(lineFor(c, name)), 0) << c.line;
+        EXPECT_EQ(kindOf(name), S_IFLNK) << c.line;
+        EXPECT_TRUE(begins("real", c.signature)) << c.line;
+
+        std::filesystem::remove(path(name));
+        std::filesystem::remove(path("real"));
+        std::filesystem::create_symlink(std::filesystem::relative(path("real"), path(name).parent_path()), path(name));
+        EXPECT_EQ(run(lineFor(c, name)), 0) << "dangling: " << c.line;
+        EXPECT_EQ(kindOf(name), S_IFLNK) << c.line;
+        EXPECT_TRUE(begins("real", c.signature)) << "dangling: " << c.line;
+
+        std::filesystem::remove(path(name));
+        ASSERT_EQ(::mkfifo(path(name).c_str(), 0644), 0);
+        EXPECT_EQ(run("timeout 20 cat '" + name + "' > got & " + lineFor(c, name) + "; status=$?; wait; exit $status"),
+                  0)
+            << "FIFO: " << c.line;
+        EXPECT_EQ(kindOf(name), S_IFIFO) << c.line;
+        EXPECT_TRUE(begins("got", c.signature)) << "FIFO: " << c.line;
+
+        if (devices) {
+            std::filesystem::remove(path(name));
+            ASSERT_EQ(::mknod(path(name).c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+            EXPECT_EQ(run(lineFor(c, name)), 0) << "device: " << c.line;
+            EXPECT_EQ(kindOf(name), S_IFCHR) << c.line;
+        }
+        std::filesystem::remove(path(name));
+
+        // Standard output, where the command has one to give.
+        if (c.line.find("{OUT}") == std::string::npos)
+            continue;
+        const bool presetByExtension = c.name == "out.fxp";
+        if (!presetByExtension) {
+            std::filesystem::remove(path("got"));
+            EXPECT_EQ(run(lineFor(c, "-") + " | cat > got"), 0) << "'-': " << c.line;
+            EXPECT_TRUE(begins("got", c.signature)) << "'-': " << c.line;
+        }
+    }
+    if (!devices)
+        GTEST_SKIP() << "cannot create a device node here (needs root); the other kinds passed";
+}
+
+TEST_F(OutputTargetTest, OnlyTextIsWrittenToATerminal)
+{
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
+        GTEST_SKIP() << "no pseudo-terminal here";
+    const std::string name = ::ptsname(terminal);
+    // What reaches the terminal is read, so that no writer waits on a full buffer.
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> shown{0};
+    std::thread reader([&] {
+        char buffer[4096];
+        while (!done) {
+            pollfd ready{terminal, POLLIN, 0};
+            if (::poll(&ready, 1, 50) > 0) {
+                const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+                if (n > 0)
+                    shown += static_cast<std::size_t>(n);
+            }
+        }
+    });
+    struct Case
+    {
+        std::string line;
+        int status;
+    };
+    const Case cases[] = {
+        {"borvane5 picture - >" + name, 2},
+        {"borvane5 picture " + name, 2},
+        {"borvane5 plot - >" + name, 0},
+        {"borvane5 plot " + name + " --csv", 0},
+        {"borvane5 params --save-preset " + name + " >/dev/null", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run(c.line + " 2>err.txt"), c.status) << c.line << ": " << readText(path("err.txt"));
+    EXPECT_EQ(run("borvane5 picture - 2>err.txt >" + name), 2);
+    EXPECT_EQ(readText(path("err.txt")), "borvane5: picture: will not write a PNG picture to the terminal 'standard "
+                                         "output'; redirect it to a file or a program (see 'borvane5 help picture')\n");
+    done = true;
+    reader.join();
+    EXPECT_GT(shown.load(), 10000u);
+    ::close(terminal);
 }
