@@ -1,38 +1,28 @@
 // The library's one export, clap_entry, with the plug-in factory and the
-// descriptor of the one plug-in it holds.
+// descriptor of the one plug-in it holds: the product it is built for.
+#include "ProductIdentity.h"
 #include "clap/ClapAbi.h"
 #include "clap/MusicPluginClapAdaptor.h"
 #include "clap/MusicPluginGuiClapAdaptor.h"
-#include "equaliser/Borvane.h"
-#include "gui/BorvaneGui.h"
+#include "framework/MusicPlugin.h"
+#include "gui/MusicPluginGui.h"
+#include "instance/ProductFactory.h"
 
 #include <cstring>
 #include <memory>
-#include <string>
 
 #if defined(_WIN32)
-#define CLAP_EXPORT // exported through Borvane5.clap.def
+#define CLAP_EXPORT // exported through exports.def
 #else
 #define CLAP_EXPORT __attribute__((visibility("default")))
 #endif
 
-#ifndef BORVANE_VERSION
-#define BORVANE_VERSION "0.0.0"
-#endif
-
 namespace {
-
-// Hosts key projects on this id: it never changes.
-constexpr const char pluginId[] = "com.veltrimonics.borvane5";
-
-constexpr const char* const features[] = {"audio-effect", "equalizer", "stereo", nullptr};
 
 // What init sets up and deinit takes down. CLAP never calls init or deinit
 // beside any other call, so plain data serves.
 struct Library {
     int initCount = 0;
-    std::string name;
-    std::string vendor;
     clap_plugin_descriptor descriptor{};
 };
 Library library;
@@ -43,24 +33,17 @@ bool CLAP_ABI entryInit(const char* /*pluginPath*/) noexcept
         ++library.initCount;
         return true;
     }
-    try {
-        // The name and vendor the plug-in itself announces.
-        const Borvane plugin;
-        library.name = plugin.getEffectName();
-        library.vendor = plugin.getVendorString();
-    } catch (...) {
-        return false;
-    }
+    // Hosts key projects on the id: it never changes.
     library.descriptor = clap_plugin_descriptor{CLAP_VERSION,
-                                                pluginId,
-                                                library.name.c_str(),
-                                                library.vendor.c_str(),
+                                                thisProduct.clapId,
+                                                thisProduct.name,
+                                                thisProduct.vendor,
                                                 "",
                                                 "",
                                                 "",
-                                                BORVANE_VERSION,
-                                                "Stereo five-band parametric equaliser",
-                                                features};
+                                                thisProduct.version,
+                                                thisProduct.summary,
+                                                thisProduct.clapFeatures};
     library.initCount = 1;
     return true;
 }
@@ -80,14 +63,15 @@ const clap_plugin_descriptor* CLAP_ABI factoryDescriptor(const clap_plugin_facto
 
 const clap_plugin* CLAP_ABI factoryCreate(const clap_plugin_factory*, const clap_host* host, const char* id) noexcept
 {
-    if (library.initCount == 0 || !host || !id || std::strcmp(id, pluginId) != 0 ||
+    if (library.initCount == 0 || !host || !id || std::strcmp(id, thisProduct.clapId) != 0 ||
         !clapVersionIsCompatible(host->clap_version))
         return nullptr;
     try {
-        auto plugin = std::make_unique<Borvane>();
-        auto gui = std::make_unique<BorvaneGui>(*plugin);
+        std::unique_ptr<MusicPlugin> plugin = makePlugin();
+        std::unique_ptr<MusicPluginGui> gui = makeEditor(*plugin);
         auto adaptor = std::make_unique<MusicPluginClapAdaptor>(host, &library.descriptor, std::move(plugin));
-        adaptor->setEditor(std::make_unique<MusicPluginGuiClapAdaptor>(*adaptor, std::move(gui)));
+        if (gui)
+            adaptor->setEditor(std::make_unique<MusicPluginGuiClapAdaptor>(*adaptor, std::move(gui)));
         // From here the host owns the instance: its destroy deletes it.
         return adaptor.release()->getClapPlugin();
     } catch (...) {

@@ -1,7 +1,9 @@
-// The DSP library's entry: the descriptor by which hosts create instances.
-#include "equaliser/Borvane.h"
+// The DSP library's entry: the descriptor by which hosts create instances of
+// the product it is built for.
+#include "ProductIdentity.h"
+#include "framework/MusicPlugin.h"
+#include "instance/ProductFactory.h"
 #include "lv2/MusicPluginLv2Adaptor.h"
-#include "lv2/Uris.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
@@ -16,7 +18,7 @@ MusicPluginLv2Adaptor* adaptor(LV2_Handle instance) { return static_cast<MusicPl
 LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features) noexcept
 {
     try {
-        return new MusicPluginLv2Adaptor(std::make_unique<Borvane>(), sampleRate, BORVANE_LV2_BANK_URI, features);
+        return new MusicPluginLv2Adaptor(makePlugin(), sampleRate, thisProduct.lv2StateUri, features);
     } catch (...) {
         // A sample rate the plug-in cannot take, or no memory.
         return nullptr;
@@ -50,8 +52,8 @@ const void* extensionData(const char* uri) noexcept
     return nullptr;
 }
 
-const LV2_Descriptor descriptor = {BORVANE_LV2_URI, instantiate, connectPort, activate, run,
-                                   deactivate,      cleanup,     extensionData};
+const LV2_Descriptor descriptor = {thisProduct.lv2Uri, instantiate, connectPort, activate, run,
+                                   deactivate,         cleanup,     extensionData};
 
 } // namespace
 

@@ -1,14 +1,15 @@
-// Build-time program: writes the bundle's manifest.ttl, Borvane5.ttl and
-// presets.ttl from the plug-in's own parameter list and bank, so the ports
-// and presets always match them.
+// Build-time program: writes a product's bundle's manifest.ttl, NAME.ttl
+// and presets.ttl from its description and its plug-in's own parameter list
+// and bank, so the ports and presets always match them.
 //
-//   borvane_lv2_turtle DIR DSP_BINARY [UI_BINARY] MINOR MICRO
-#include "equaliser/Borvane.h"
+//   <product>_lv2_turtle DIR DSP_BINARY [UI_BINARY]
+#include "ProductIdentity.h"
 #include "framework/ListParam.h"
+#include "framework/MusicPlugin.h"
 #include "framework/NumberText.h"
 #include "framework/PresetText.h"
+#include "instance/ProductFactory.h"
 #include "lv2/ControlPorts.h"
-#include "lv2/Uris.h"
 
 #include <cstdio>
 #include <exception>
@@ -99,22 +100,28 @@ std::string controlPort(uint32_t index, const ControlPort& port, const Param& pa
     return out.str();
 }
 
-std::string pluginTurtle(const std::string& uiBinary, const std::string& minor, const std::string& micro)
+std::string pluginTurtleName() { return std::string(thisProduct.name) + ".ttl"; }
+
+std::string uri(const char* text = thisProduct.lv2Uri) { return std::string("<") + text + ">"; }
+
+std::string pluginTurtle(const std::string& uiBinary)
 {
-    const Borvane plugin;
+    const std::unique_ptr<const MusicPlugin> made = makePlugin();
+    const MusicPlugin& plugin = *made;
     const ParameterList& parameters = plugin.getParameters();
     const std::vector<ControlPort> ports = describeControlPorts(parameters);
 
     std::ostringstream out;
-    out << prefixes << "<" BORVANE_LV2_URI ">\n"
-        << "\ta lv2:Plugin , doap:Project , lv2:EQPlugin , lv2:ParaEQPlugin ;\n"
-        << "\tdoap:name " << quoted(plugin.getEffectName()) << " ;\n"
-        << "\tdoap:maintainer [ foaf:name " << quoted(plugin.getVendorString()) << " ] ;\n"
-        << "\tlv2:minorVersion " << minor << " ;\n\tlv2:microVersion " << micro << " ;\n"
+    out << prefixes << uri() << "\n"
+        << "\ta lv2:Plugin , doap:Project , " << thisProduct.lv2Classes << " ;\n"
+        << "\tdoap:name " << quoted(thisProduct.name) << " ;\n"
+        << "\tdoap:maintainer [ foaf:name " << quoted(thisProduct.vendor) << " ] ;\n"
+        << "\tlv2:minorVersion " << thisProduct.versionMinor << " ;\n\tlv2:microVersion "
+        << thisProduct.versionMicro << " ;\n"
         << "\tlv2:optionalFeature urid:map ;\n"
         << "\tlv2:extensionData state:interface ;\n";
     if (!uiBinary.empty())
-        out << "\tui:ui <" BORVANE_LV2_UI_URI "> ;\n";
+        out << "\tui:ui " << uri(thisProduct.lv2UiUri) << " ;\n";
     out << "\tlv2:port " << audioPort(firstAudioInput, true, "in_left", "Left in") << " , "
         << audioPort(firstAudioInput + 1, true, "in_right", "Right in") << " , "
         << audioPort(firstAudioOutput, false, "out_left", "Left out") << " , "
@@ -130,7 +137,7 @@ std::string pluginTurtle(const std::string& uiBinary, const std::string& minor, 
         << number(static_cast<float>(rate.getMax())) << " ;\n"
         << "\t\tunits:unit units:hz ;\n\t\tlv2:portProperty lv2:connectionOptional , pprops:notOnGUI ;\n\t] .\n";
     // The state's one property.
-    out << "\n<" BORVANE_LV2_BANK_URI ">\n\ta rdf:Property ;\n\trdfs:label \"bank\" ;\n"
+    out << "\n" << uri(thisProduct.lv2StateUri) << "\n\ta rdf:Property ;\n\trdfs:label \"bank\" ;\n"
         << "\trdfs:comment \"The bank of programs as the VST 2 form's chunk text.\" .\n";
     return out.str();
 }
@@ -138,20 +145,19 @@ std::string pluginTurtle(const std::string& uiBinary, const std::string& minor, 
 // The programs of the plug-in's bank, one preset each: the program's port
 // values, and its text as the state, so that loading the preset gives the
 // program's exact values as a VST 2 program change does.
-std::string presetUri(size_t program) { return BORVANE_LV2_URI ":program:" + std::to_string(program + 1); }
+std::string presetUri(size_t program) { return thisProduct.lv2Uri + (":program:" + std::to_string(program + 1)); }
 
 std::string presetsTurtle()
 {
-    const Borvane bank;
-    const std::vector<Preset>& programs = bank.getPresets();
+    const std::vector<Preset> programs = makePlugin()->getPresets();
     std::ostringstream out;
     out << prefixes;
     for (size_t k = 0; k < programs.size(); ++k) {
-        Borvane plugin;
-        ParameterList& parameters = plugin.getParameters();
+        const std::unique_ptr<MusicPlugin> plugin = makePlugin();
+        ParameterList& parameters = plugin->getParameters();
         parameters.loadValues(programs[k]);
         const std::vector<ControlPort> ports = describeControlPorts(parameters);
-        out << "<" << presetUri(k) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" BORVANE_LV2_URI "> ;\n"
+        out << "<" << presetUri(k) << ">\n\ta pset:Preset ;\n\tlv2:appliesTo " << uri() << " ;\n"
             << "\trdfs:label " << quoted(programs[k].name) << " ;\n\tlv2:port ";
         for (size_t i = 0; i < ports.size(); ++i)
             out << (i ? " , " : "") << "[\n\t\tlv2:symbol " << quoted(ports[i].symbol) << " ;\n\t\tpset:value "
@@ -159,7 +165,7 @@ std::string presetsTurtle()
         Preset stored;
         parameters.storeValues(stored);
         stored.name = programs[k].name;
-        out << " ;\n\tstate:state [\n\t\t<" BORVANE_LV2_BANK_URI "> " << quoted(bankToText({stored}))
+        out << " ;\n\tstate:state [\n\t\t" << uri(thisProduct.lv2StateUri) << " " << quoted(bankToText({stored}))
             << "\n\t] .\n\n";
     }
     return out.str();
@@ -168,17 +174,17 @@ std::string presetsTurtle()
 std::string manifest(const std::string& dspBinary, const std::string& uiBinary)
 {
     std::string out = prefixes;
-    out += "<" BORVANE_LV2_URI ">\n\ta lv2:Plugin ;\n\tlv2:binary <" + dspBinary + "> ;\n"
-           "\trdfs:seeAlso <Borvane5.ttl> .\n";
-    for (size_t k = 0; k < Borvane().getPresets().size(); ++k)
-        out += "\n<" + presetUri(k) + ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" BORVANE_LV2_URI "> ;\n"
+    out += uri() + "\n\ta lv2:Plugin ;\n\tlv2:binary <" + dspBinary + "> ;\n"
+           "\trdfs:seeAlso <" + pluginTurtleName() + "> .\n";
+    for (size_t k = 0; k < makePlugin()->getPresets().size(); ++k)
+        out += "\n<" + presetUri(k) + ">\n\ta pset:Preset ;\n\tlv2:appliesTo " + uri() + " ;\n"
                "\trdfs:seeAlso <presets.ttl> .\n";
     if (!uiBinary.empty())
-        out += "\n<" BORVANE_LV2_UI_URI ">\n\ta ui:X11UI ;\n\tui:binary <" + uiBinary + "> ;\n"
+        out += "\n" + uri(thisProduct.lv2UiUri) + "\n\ta ui:X11UI ;\n\tui:binary <" + uiBinary + "> ;\n"
                "\tlv2:requiredFeature ui:parent , ui:idleInterface ;\n"
                "\tlv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
                "\tlv2:extensionData ui:idleInterface ;\n"
-               "\tui:portNotification [\n\t\tui:plugin <" BORVANE_LV2_URI "> ;\n"
+               "\tui:portNotification [\n\t\tui:plugin " + uri() + " ;\n"
                "\t\tlv2:symbol \"sampleRate\" ;\n\t\tui:notifyType ui:floatProtocol\n\t] .\n";
     return out;
 }
@@ -189,7 +195,7 @@ bool writeFile(const std::string& path, const std::string& text)
     file << text;
     file.close();
     if (!file) {
-        std::fprintf(stderr, "borvane_lv2_turtle: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "lv2_turtle: cannot write %s\n", path.c_str());
         return false;
     }
     return true;
@@ -199,20 +205,20 @@ bool writeFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 && argc != 6) {
-        std::fprintf(stderr, "usage: borvane_lv2_turtle DIR DSP_BINARY [UI_BINARY] MINOR MICRO\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: lv2_turtle DIR DSP_BINARY [UI_BINARY]\n");
         return 2;
     }
     const std::string dir = argv[1];
     const std::string dsp = argv[2];
-    const std::string ui = argc == 6 ? argv[3] : "";
+    const std::string ui = argc == 4 ? argv[3] : "";
     try {
         const bool ok = writeFile(dir + "/manifest.ttl", manifest(dsp, ui))
-            && writeFile(dir + "/Borvane5.ttl", pluginTurtle(ui, argv[argc - 2], argv[argc - 1]))
+            && writeFile(dir + "/" + pluginTurtleName(), pluginTurtle(ui))
             && writeFile(dir + "/presets.ttl", presetsTurtle());
         return ok ? 0 : 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "borvane_lv2_turtle: %s\n", e.what());
+        std::fprintf(stderr, "lv2_turtle: %s\n", e.what());
         return 1;
     }
 }

@@ -1,6 +1,7 @@
-// The UI library's entry: the descriptor of the X11 UI and its idle interface.
-#include "lv2/BorvaneLv2Ui.h"
-#include "lv2/Uris.h"
+// The UI library's entry: the descriptor of the product's X11 UI and its
+// idle interface.
+#include "ProductIdentity.h"
+#include "lv2/MusicPluginLv2Ui.h"
 
 #include <lv2/ui/ui.h>
 
@@ -8,16 +9,16 @@
 
 namespace {
 
-BorvaneLv2Ui* ui(LV2UI_Handle handle) { return static_cast<BorvaneLv2Ui*>(handle); }
+MusicPluginLv2Ui* ui(LV2UI_Handle handle) { return static_cast<MusicPluginLv2Ui*>(handle); }
 
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
                          LV2UI_Controller controller, LV2UI_Widget* widget,
                          const LV2_Feature* const* features) noexcept
 {
-    if (!pluginUri || std::strcmp(pluginUri, BORVANE_LV2_URI) != 0 || !write || !widget)
+    if (!pluginUri || std::strcmp(pluginUri, thisProduct.lv2Uri) != 0 || !write || !widget)
         return nullptr;
     try {
-        auto* instance = new BorvaneLv2Ui(write, controller, features);
+        auto* instance = new MusicPluginLv2Ui(write, controller, features);
         *widget = instance->widget();
         return instance;
     } catch (...) {
@@ -53,7 +54,7 @@ const void* extensionData(const char* uri) noexcept
     return nullptr;
 }
 
-const LV2UI_Descriptor descriptor = {BORVANE_LV2_UI_URI, instantiate, cleanup, portEvent, extensionData};
+const LV2UI_Descriptor descriptor = {thisProduct.lv2UiUri, instantiate, cleanup, portEvent, extensionData};
 
 } // namespace
 

@@ -1,6 +1,8 @@
-// The library's entry points: a host calls one of them once per instance.
-#include "equaliser/Borvane.h"
-#include "gui/BorvaneGui.h"
+// The library's entry points: a host calls one of them once per instance of
+// the product the library is built for.
+#include "framework/MusicPlugin.h"
+#include "gui/MusicPluginGui.h"
+#include "instance/ProductFactory.h"
 #include "vst/MusicPluginGuiVstAdaptor.h"
 #include "vst/MusicPluginVstAdaptor.h"
 
@@ -21,12 +23,12 @@ AEffect* createInstance(audioMasterCallback host) noexcept
     try {
         if (host(nullptr, audioMasterVersion, 0, 0, nullptr, 0) == 0)
             return nullptr;
-        auto plugin = std::make_unique<Borvane>();
-        auto gui = std::make_unique<BorvaneGui>(*plugin);
+        std::unique_ptr<MusicPlugin> plugin = makePlugin();
+        std::unique_ptr<MusicPluginGui> gui = makeEditor(*plugin);
         auto adaptor = std::make_unique<MusicPluginVstAdaptor>(host, std::move(plugin));
         // The editor adaptor makes itself the effect's editor, which owns it.
-        auto* editor = new MusicPluginGuiVstAdaptor(std::move(gui), adaptor.get());
-        adaptor->setEditor(editor);
+        if (gui)
+            adaptor->setEditor(new MusicPluginGuiVstAdaptor(std::move(gui), adaptor.get()));
         // From here the host owns the instance: effClose deletes it.
         return adaptor.release()->getAeffect();
     } catch (...) {

@@ -1,7 +1,9 @@
-// The module's entry points: the factory, and the load and unload calls
-// hosts make around it.
-#include "equaliser/Borvane.h"
-#include "gui/BorvaneGui.h"
+// The module's entry points: the factory of the product the module is built
+// for, and the load and unload calls hosts make around it.
+#include "ProductIdentity.h"
+#include "framework/MusicPlugin.h"
+#include "gui/MusicPluginGui.h"
+#include "instance/ProductFactory.h"
 #include "vst3/MusicPluginVst3Adaptor.h"
 #include "vst3/Vst3Factory.h"
 
@@ -9,21 +11,17 @@
 #include <memory>
 
 #if defined(_WIN32)
-#define VST3_EXPORT  // exported undecorated through Borvane5.vst3.def
+#define VST3_EXPORT  // exported undecorated through exports.def
 #else
 #define VST3_EXPORT __attribute__((visibility("default")))
 #endif
 
 namespace {
 
-vst3::IComponent* createBorvane() noexcept
+vst3::IComponent* createInstance() noexcept
 {
     try {
-        auto makePlugin = []() -> std::unique_ptr<MusicPlugin> { return std::make_unique<Borvane>(); };
-        auto makeEditor = [](MusicPlugin& mirror) -> std::unique_ptr<MusicPluginGui> {
-            return std::make_unique<BorvaneGui>(static_cast<Borvane&>(mirror));
-        };
-        return new MusicPluginVst3Adaptor(makePlugin, makeEditor);
+        return new MusicPluginVst3Adaptor(&makePlugin, &makeEditor);
     } catch (...) {
         return nullptr;
     }
@@ -32,10 +30,10 @@ vst3::IComponent* createBorvane() noexcept
 Vst3Factory& factory()
 {
     // The class ID is fixed for ever: hosts' sessions refer to it.
-    static Vst3Factory instance(
-        "Kestro @ Veltrimonics", "", "",
-        {Vst3ClassInfo{vst3::Uid(BORVANE_VST3_CID_W1, BORVANE_VST3_CID_W2, BORVANE_VST3_CID_W3, BORVANE_VST3_CID_W4),
-                       "Borvane5", "Fx|EQ", BORVANE_VERSION, &createBorvane}});
+    const uint32_t* cid = thisProduct.vst3ClassId;
+    static Vst3Factory instance(thisProduct.vendor, "", "",
+                                {Vst3ClassInfo{vst3::Uid(cid[0], cid[1], cid[2], cid[3]), thisProduct.name,
+                                               thisProduct.vst3Category, thisProduct.version, &createInstance}});
     return instance;
 }
 

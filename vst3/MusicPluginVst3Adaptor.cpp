@@ -662,6 +662,8 @@ IPlugView* PLUGIN_API MusicPluginVst3Adaptor::createView(FIDString name)
             // may change from any thread under the mirror's lock.
             MutexLock lock(mirrorMutex);
             gui = makeEditor(*mirror);
+            if (!gui)
+                return nullptr;
             session = std::make_unique<EditorSession>(*gui, &mirrorMutex, static_cast<EditSink&>(*this));
         }
         auto* view = new MusicPluginGuiVst3View(*this, *session);

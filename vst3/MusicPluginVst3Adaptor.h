@@ -60,7 +60,7 @@ class MusicPluginVst3Adaptor final : public vst3::ComponentStateMethods,
                                      private EditSink {
 public:
     using PluginMaker = std::function<std::unique_ptr<MusicPlugin>()>;
-    // Makes the editor of a mirror plug-in; empty: no editor.
+    // Makes the editor of a mirror plug-in; empty, or making none: no editor.
     using EditorMaker = std::function<std::unique_ptr<MusicPluginGui>(MusicPlugin& mirror)>;
 
     // Makes the plug-in three times: the one that processes audio, the

@@ -2,7 +2,7 @@
 
 #include "equaliser/Borvane.h"
 #include "lv2/ControlPorts.h"
-#include "lv2/Uris.h"
+#include "ProductIdentity.h"
 
 #include <lv2/atom/atom.h>
 
@@ -63,7 +63,7 @@ const char* Lv2World::unmap(LV2_URID urid) const
 }
 
 Lv2Instance::Lv2Instance(double sampleRate, bool offerMap, Start start)
-    : lilvPlugin(Lv2World::get().plugin(BORVANE_LV2_URI))
+    : lilvPlugin(Lv2World::get().plugin(thisProduct.lv2Uri))
 {
     Lv2World& world = Lv2World::get();
     const LV2_Feature mapFeature = {LV2_URID__map, world.mapFeature()};
@@ -159,7 +159,7 @@ LV2_State_Status Lv2Instance::restoreBank(const std::string* bytes, const char* 
         const std::string* bytes;
         LV2_URID key;
         LV2_URID type;
-    } offer{bytes, Lv2World::get().map(BORVANE_LV2_BANK_URI), Lv2World::get().map(type ? type : LV2_ATOM__String)};
+    } offer{bytes, Lv2World::get().map(thisProduct.lv2StateUri), Lv2World::get().map(type ? type : LV2_ATOM__String)};
     auto retrieve = [](LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
                        uint32_t* flags) -> const void* {
         const Offer& o = *static_cast<const Offer*>(handle);

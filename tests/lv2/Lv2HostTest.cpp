@@ -1,7 +1,7 @@
 // Borvane5.lv2 loaded through lilv by its URI, as LV2 hosts load it, and
 // compared with the VST 2 library of the same build.
 #include "equaliser/Borvane.h"
-#include "lv2/Uris.h"
+#include "ProductIdentity.h"
 #include "tests/lv2/GoldenPorts.h"
 #include "tests/lv2/Lv2Host.h"
 #include "tests/reliability/PluginHost.h"
@@ -72,7 +72,7 @@ std::unique_ptr<PluginLibrary> VstLibrary::library;
 
 TEST(Lv2Bundle, IdentityAndFeatures)
 {
-    const LilvPlugin* plugin = Lv2World::get().plugin(BORVANE_LV2_URI);
+    const LilvPlugin* plugin = Lv2World::get().plugin(thisProduct.lv2Uri);
     Node name(lilv_plugin_get_name(plugin));
     EXPECT_STREQ(lilv_node_as_string(name.node), "Borvane5");
     Node author(lilv_plugin_get_author_name(plugin));
@@ -91,7 +91,7 @@ TEST(Lv2Bundle, OneControlPortPerParameterInListOrder)
 {
     Borvane reference;
     const ParameterList& list = reference.getParameters();
-    const LilvPlugin* plugin = Lv2World::get().plugin(BORVANE_LV2_URI);
+    const LilvPlugin* plugin = Lv2World::get().plugin(thisProduct.lv2Uri);
     Node control = uri(LV2_CORE__ControlPort), input = uri(LV2_CORE__InputPort), output = uri(LV2_CORE__OutputPort),
          audio = uri(LV2_CORE__AudioPort);
     for (uint32_t i = 0; i < 4; ++i) {
@@ -128,7 +128,7 @@ TEST(Lv2Bundle, RangesDefaultsAndUnitsAsHostsShowThem)
         {"C_useGainCompensation", 0.0f, 1.0f, 1.0f, nullptr, LV2_CORE__toggled},
         {"C_type", 0.0f, 2.0f, 1.0f, nullptr, LV2_CORE__enumeration},
     };
-    const LilvPlugin* plugin = Lv2World::get().plugin(BORVANE_LV2_URI);
+    const LilvPlugin* plugin = Lv2World::get().plugin(thisProduct.lv2Uri);
     Node unitUri = uri(LV2_UNITS__unit);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
@@ -175,7 +175,7 @@ TEST(Lv2Instance, SampleRateFromInstantiation)
     p.run(s.left.data(), s.right.data(), s.outLeft.data(), s.outRight.data(), 64);
     EXPECT_EQ(p.value("sampleRate"), 48000.0f);
     for (double rate : {0.0, -44100.0, 2e6, std::nan("")})
-        EXPECT_EQ(lilv_plugin_instantiate(Lv2World::get().plugin(BORVANE_LV2_URI), rate, nullptr), nullptr) << rate;
+        EXPECT_EQ(lilv_plugin_instantiate(Lv2World::get().plugin(thisProduct.lv2Uri), rate, nullptr), nullptr) << rate;
 }
 
 TEST_F(VstLibrary, GoldenScenarioThroughThePortsGivesTheVst2LibrarysBits)
@@ -205,7 +205,7 @@ TEST_F(VstLibrary, GoldenScenarioThroughThePortsGivesTheVst2LibrarysBits)
     // The state is the VST 2 form's bank chunk.
     const Lv2Instance::Saved saved = lv2.save();
     EXPECT_EQ(saved.status, LV2_STATE_SUCCESS);
-    EXPECT_EQ(saved.key, BORVANE_LV2_BANK_URI);
+    EXPECT_EQ(saved.key, thisProduct.lv2StateUri);
     EXPECT_EQ(saved.type, LV2_ATOM__String);
     EXPECT_EQ(saved.flags, static_cast<uint32_t>(LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE));
     EXPECT_EQ(saved.bytes, vst.getChunk(false) + '\0');
@@ -457,7 +457,7 @@ TEST(Lv2State, WithoutUridMapTheInstanceRunsWithoutState)
 TEST(Lv2Presets, TheBanksProgramsArePresets)
 {
     Lv2World& world = Lv2World::get();
-    const LilvPlugin* plugin = world.plugin(BORVANE_LV2_URI);
+    const LilvPlugin* plugin = world.plugin(thisProduct.lv2Uri);
     LilvNodes* presets = lilv_plugin_get_related(plugin, uri(LV2_PRESETS__Preset).node);
     ASSERT_EQ(lilv_nodes_size(presets), 1u);
     const LilvNode* preset = lilv_nodes_get_first(presets);

@@ -3,7 +3,7 @@
 // of the host's on a private X display, fed port events, idled, read back
 // and dragged with mouse events as the server delivers them. The UI never
 // sees the DSP instance.
-#include "lv2/Uris.h"
+#include "ProductIdentity.h"
 #include "tests/editor/EditorMirror.h"
 #include "tests/editor/PrivateDisplay.h"
 #include "tests/editor/X11Parent.h"
@@ -79,7 +79,7 @@ protected:
     // The UI binary the bundle's Turtle names, as a host finds it.
     static std::string uiBinary()
     {
-        LilvUIs* uis = lilv_plugin_get_uis(Lv2World::get().plugin(BORVANE_LV2_URI));
+        LilvUIs* uis = lilv_plugin_get_uis(Lv2World::get().plugin(thisProduct.lv2Uri));
         std::string result;
         if (uis && lilv_uis_size(uis) == 1) {
             const LilvUI* only = lilv_uis_get(uis, lilv_uis_begin(uis));
@@ -91,7 +91,7 @@ protected:
         return result;
     }
 
-    LV2UI_Handle instantiate(bool withParent, const char* plugin = BORVANE_LV2_URI)
+    LV2UI_Handle instantiate(bool withParent, const char* plugin = thisProduct.lv2Uri)
     {
         parentFeature = {LV2_UI__parent, parent.handle()};
         resize = {&log, [](LV2UI_Feature_Handle h, int w, int hgt) {
@@ -173,7 +173,7 @@ protected:
 
 TEST_F(Lv2UiTest, NeedsThePluginAndAParent)
 {
-    EXPECT_STREQ(descriptor->URI, BORVANE_LV2_UI_URI);
+    EXPECT_STREQ(descriptor->URI, thisProduct.lv2UiUri);
     EXPECT_EQ(instantiate(true, "urn:someone:else"), nullptr);
     EXPECT_EQ(instantiate(false), nullptr);
     EXPECT_EQ(parent.childCount(), 0);

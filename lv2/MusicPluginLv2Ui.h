@@ -1,31 +1,34 @@
-// The equaliser's LV2 UI: the editor of the VST 2 form on a UI-side mirror
-// of the plug-in's parameters. The mirror is a Borvane that never processes
-// audio: port events set its parameters the way the DSP sets its own, so its
-// bands design the targets the editor draws; the editor's edits go back to
-// the host as port writes, with touch around each drag. The UI never reaches
-// the DSP instance, so hosts may run the two apart.
+// A product's LV2 UI: its editor (makeEditor) on a UI-side mirror of the
+// plug-in (makePlugin) that never processes audio. Port events set the
+// mirror's parameters the way the DSP sets its own, so the editor shows what
+// the DSP computes; the editor's edits go back to the host as port writes,
+// with touch around each drag. The UI never reaches the DSP instance, so
+// hosts may run the two apart.
 #pragma once
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "equaliser/Borvane.h"
-#include "gui/BorvaneGui.h"
 #include "lv2/ControlPorts.h"
 #include "platform/EditSink.h"
 #include "platform/EditorSession.h"
 
-class BorvaneLv2Ui final : private EditSink {
+class MusicPlugin;
+class MusicPluginGui;
+
+class MusicPluginLv2Ui final : private EditSink {
 public:
     // Opens the editor in the parent window; std::runtime_error when the
-    // host gives no parent or no window can be made there.
-    BorvaneLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features);
-    ~BorvaneLv2Ui();
-    BorvaneLv2Ui(const BorvaneLv2Ui&) = delete;
-    BorvaneLv2Ui& operator=(const BorvaneLv2Ui&) = delete;
+    // product has no editor, the host gives no parent or no window can be
+    // made there.
+    MusicPluginLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2_Feature* const* features);
+    ~MusicPluginLv2Ui();
+    MusicPluginLv2Ui(const MusicPluginLv2Ui&) = delete;
+    MusicPluginLv2Ui& operator=(const MusicPluginLv2Ui&) = delete;
 
     LV2UI_Widget widget() const;
     // A control port's value (format 0); other formats and ports are ignored.
@@ -40,8 +43,8 @@ private:
     void endEdit(int32_t parameterIndex) override;
     void touch(int32_t parameterIndex, bool grabbed);
 
-    Borvane mirror;
-    BorvaneGui gui;
+    const std::unique_ptr<MusicPlugin> mirror;
+    const std::unique_ptr<MusicPluginGui> gui;
     EditorSession session;
     const std::vector<ControlPort> ports;
     // The value the UI last wrote to each port: the host's echo of it is not

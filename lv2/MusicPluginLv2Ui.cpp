@@ -1,13 +1,29 @@
-#include "lv2/BorvaneLv2Ui.h"
+#include "lv2/MusicPluginLv2Ui.h"
 #include "lv2/Features.h"
+
+#include "framework/MusicPlugin.h"
+#include "gui/MusicPluginGui.h"
+#include "instance/ProductFactory.h"
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-BorvaneLv2Ui::BorvaneLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller,
-                           const LV2_Feature* const* features)
-    : gui(mirror), session(gui, nullptr, *this), ports(describeControlPorts(mirror.getParameters())),
+namespace {
+
+MusicPluginGui& present(const std::unique_ptr<MusicPluginGui>& gui)
+{
+    if (!gui)
+        throw std::runtime_error("the plug-in has no editor");
+    return *gui;
+}
+
+} // namespace
+
+MusicPluginLv2Ui::MusicPluginLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller,
+                                   const LV2_Feature* const* features)
+    : mirror(makePlugin()), gui(makeEditor(*mirror)), session(present(gui), nullptr, *this),
+      ports(describeControlPorts(mirror->getParameters())),
       written(ports.size(), std::nanf("")), write(write), controller(controller),
       hostTouch(static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch)))
 {
@@ -18,11 +34,11 @@ BorvaneLv2Ui::BorvaneLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controll
         resize->ui_resize(resize->handle, session.getWidth(), session.getHeight());
 }
 
-BorvaneLv2Ui::~BorvaneLv2Ui() { session.close(); }
+MusicPluginLv2Ui::~MusicPluginLv2Ui() { session.close(); }
 
-LV2UI_Widget BorvaneLv2Ui::widget() const { return reinterpret_cast<LV2UI_Widget>(session.windowHandle()); }
+LV2UI_Widget MusicPluginLv2Ui::widget() const { return reinterpret_cast<LV2UI_Widget>(session.windowHandle()); }
 
-void BorvaneLv2Ui::portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+void MusicPluginLv2Ui::portEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer)
 {
     if (format != 0 || size != sizeof(float) || !buffer || port < firstControlPort)
         return;
@@ -31,7 +47,7 @@ void BorvaneLv2Ui::portEvent(uint32_t port, uint32_t size, uint32_t format, cons
     const uint32_t i = port - firstControlPort;
     if (i == ports.size()) {
         // The DSP's sample rate: the curves are designed for it.
-        RealParam& rate = mirror.getSampleRate();
+        RealParam& rate = mirror->getSampleRate();
         if (value >= rate.getMin() && value <= rate.getMax())
             rate.setValue(value);
         return;
@@ -41,27 +57,27 @@ void BorvaneLv2Ui::portEvent(uint32_t port, uint32_t size, uint32_t format, cons
     written[i] = std::nanf("");
     float normalized;
     if (ports[i].normalizedFromPort(value, normalized))
-        mirror.getParameters().setNormalized(static_cast<int32_t>(i), normalized);
+        mirror->getParameters().setNormalized(static_cast<int32_t>(i), normalized);
 }
 
-int BorvaneLv2Ui::idle()
+int MusicPluginLv2Ui::idle()
 {
     session.idle();
     return session.isOpen() && session.windowHandle() != 0 ? 0 : 1;
 }
 
-void BorvaneLv2Ui::touch(int32_t parameterIndex, bool grabbed)
+void MusicPluginLv2Ui::touch(int32_t parameterIndex, bool grabbed)
 {
     if (hostTouch && hostTouch->touch)
         hostTouch->touch(hostTouch->handle, firstControlPort + static_cast<uint32_t>(parameterIndex), grabbed);
 }
 
-void BorvaneLv2Ui::beginEdit(int32_t parameterIndex) { touch(parameterIndex, true); }
+void MusicPluginLv2Ui::beginEdit(int32_t parameterIndex) { touch(parameterIndex, true); }
 
-void BorvaneLv2Ui::performEdit(int32_t parameterIndex, float)
+void MusicPluginLv2Ui::performEdit(int32_t parameterIndex, float)
 {
     // The port value of the mirror's exact value, in the port's units.
-    const Param* param = mirror.getParameters().get(parameterIndex);
+    const Param* param = mirror->getParameters().get(parameterIndex);
     if (!param || static_cast<size_t>(parameterIndex) >= ports.size())
         return;
     const float value = ports[static_cast<size_t>(parameterIndex)].portFromParam(*param);
@@ -69,4 +85,4 @@ void BorvaneLv2Ui::performEdit(int32_t parameterIndex, float)
     write(controller, firstControlPort + static_cast<uint32_t>(parameterIndex), sizeof value, 0, &value);
 }
 
-void BorvaneLv2Ui::endEdit(int32_t parameterIndex) { touch(parameterIndex, false); }
+void MusicPluginLv2Ui::endEdit(int32_t parameterIndex) { touch(parameterIndex, false); }
