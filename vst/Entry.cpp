@@ -9,7 +9,7 @@
 #include <memory>
 
 #if defined(_WIN32)
-#define VST_EXPORT // exported through Borvane5.def, which also names "main"
+#define VST_EXPORT // exported through exports.def, which also names "main"
 #else
 #define VST_EXPORT __attribute__((visibility("default")))
 #endif
