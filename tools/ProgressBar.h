@@ -9,7 +9,9 @@ class ProgressBar
 {
 public:
     // Shows the bar on stream when enabled; total is the amount of work.
-    ProgressBar(std::FILE* stream, const char* label, uint64_t total, bool enabled);
+    // Where the total is not known (0) and the work comes at unitsPerSecond
+    // (frames of audio), the line shows the time done instead.
+    ProgressBar(std::FILE* stream, const char* label, uint64_t total, bool enabled, double unitsPerSecond = 0);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -23,11 +25,14 @@ public:
 
 private:
     void draw(int percent);
+    void drawTime(uint64_t seconds);
 
     std::FILE* stream;
     const char* label;
     uint64_t total;
     bool enabled;
+    double unitsPerSecond;
     bool shown = false;
     int lastPercent = -1;
+    uint64_t lastSeconds = UINT64_MAX;
 };

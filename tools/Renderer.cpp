@@ -63,6 +63,44 @@ struct ChannelGroup
     bool pair;
 };
 
+// Standard input or output may be the file at the other end of the render
+// (render - a.wav < a.wav, render a.wav - >> a.wav): that is refused as a
+// named file is. Only regular files count; /dev/null may well be both.
+void refuseSameStandardFile(const std::filesystem::path& input, const std::filesystem::path& output)
+{
+    if (input != "-" && output != "-")
+        return;
+    struct stat in, out;
+    const bool haveIn = input == "-" ? ::fstat(STDIN_FILENO, &in) == 0 : ::stat(input.c_str(), &in) == 0;
+    const bool haveOut = output == "-" ? ::fstat(STDOUT_FILENO, &out) == 0 : ::stat(output.c_str(), &out) == 0;
+    if (!haveIn || !haveOut || !S_ISREG(in.st_mode) || !S_ISREG(out.st_mode) || in.st_dev != out.st_dev ||
+        in.st_ino != out.st_ino)
+        return;
+    if (input == "-" && output == "-")
+        throw UsageError("standard input and standard output are the same file; choose another output");
+    if (input == "-")
+        throw UsageError("standard input is the output file " + quote(output.string()) + "; choose another output");
+    throw UsageError("standard output is the input file " + quote(input.string()) + "; choose another output");
+}
+
+// Samples that are no finite number (NaN, infinity).
+std::size_t countNonFinite(const float* samples, std::size_t count)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        n += std::isfinite(samples[i]) ? 0 : 1;
+    return n;
+}
+
+// Frames with at least one sample that is no finite number.
+std::size_t countNonFiniteFrames(const float* interleaved, std::size_t frames, std::size_t width)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < frames; ++i)
+        n += countNonFinite(interleaved + i * width, width) > 0 ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 void copyParameterValues(MusicPlugin& from, MusicPlugin& to)
@@ -96,6 +134,7 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
 
     if (options.input != "-" && options.output != "-" && isSameFile(options.input, options.output))
         throw UsageError(quote(options.output.string()) + " is the input file; choose another output");
+    refuseSameStandardFile(options.input, options.output);
     const int channels = input.getChannels();
     if (channels < 1)
         throw ToolError(quote(input.getDisplayName()) + " has no channels");
@@ -167,7 +206,8 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
 
     uint64_t tailLeft = tailFrames;
     uint64_t inputFramesRead = 0;
-    ProgressBar progress(stderr, "rendering", inputFrames ? *inputFrames + tailLeft : 0, options.showProgress);
+    ProgressBar progress(stderr, "rendering", inputFrames ? *inputFrames + tailLeft : 0, options.showProgress,
+                         stats.sampleRate);
 
     bool inputDone = false;
     for (;;) {
@@ -187,6 +227,13 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
         stats.readSeconds += secondsSince(t);
         if (n == 0)
             break;
+        const std::size_t badInput = countNonFinite(interleaved.data(), n * width);
+        if (badInput > 0 && stats.nonFiniteInputSamples == 0) {
+            const auto first = std::find_if(interleaved.begin(), interleaved.end(),
+                                            [](float v) { return !std::isfinite(v); });
+            stats.firstNonFiniteFrame = stats.frames + static_cast<uint64_t>(first - interleaved.begin()) / width;
+        }
+        stats.nonFiniteInputSamples += badInput;
 
         t = Clock::now();
         for (const ChannelGroup& group : groups) {
@@ -205,6 +252,15 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
             }
         }
         stats.processSeconds += secondsSince(t);
+        // A sample that is no number spoils the filters' state, which the
+        // equaliser clears at the end of the block; finite input must give
+        // finite output.
+        const std::size_t badOutput = countNonFiniteFrames(interleaved.data(), n, width);
+        if (badOutput > 0 && badInput == 0)
+            throw ToolError("the equaliser gave " + std::to_string(badOutput) + " output frames that are no finite "
+                            "number from finite input, in the block from frame " + std::to_string(stats.frames) +
+                            (target.getAtomicFile() ? "; nothing is written" : "; the output stops there"));
+        stats.spoiledFrames += badOutput;
 
         // A length not known in advance may still pass the limit.
         if (countBytes && (stats.frames + n) * frameBytes > options.sizeLimit)
@@ -217,6 +273,12 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
         progress.update(stats.frames);
     }
     progress.finish();
+    if (stats.nonFiniteInputSamples > 0)
+        warn(quote(input.getDisplayName()) + " holds " + std::to_string(stats.nonFiniteInputSamples) +
+             (stats.nonFiniteInputSamples == 1 ? " sample that is" : " samples that are") +
+             " no finite number (NaN or infinity), the first in frame " + std::to_string(stats.firstNonFiniteFrame) +
+             "; " + std::to_string(stats.spoiledFrames) + " output frames are spoiled, each to the end of its block of " +
+             std::to_string(renderBlockSize) + " at most");
     if (inputFrames && inputFramesRead < *inputFrames)
         warn(quote(input.getDisplayName()) + " ended after " + std::to_string(inputFramesRead) + " of the " +
              std::to_string(*inputFrames) + " frames its header gives; rendering what is there");

@@ -67,6 +67,11 @@ struct RenderStats
     // Where samples clipped: the largest magnitude of the output, 1.0 at
     // full scale.
     float peak = 0;
+    // Input samples that are no finite number, the frame of the first, and
+    // the output frames with such samples.
+    uint64_t nonFiniteInputSamples = 0;
+    uint64_t firstNonFiniteFrame = 0;
+    uint64_t spoiledFrames = 0;
 };
 
 // Renders options.input into options.output through the plug-in, whose

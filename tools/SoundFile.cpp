@@ -406,13 +406,17 @@ std::optional<uint64_t> SoundFile::getFrames() const
     constexpr sf_count_t implausible = sf_count_t(1) << 48;
     if (info.frames < 0 || info.frames >= implausible)
         return std::nullopt;
-    // A WAV stream marks its length unknown with all bits set, which
-    // libsndfile takes as that many bytes of audio.
+    // A WAV stream marks its length unknown with a placeholder, which
+    // libsndfile takes as that many bytes of audio: the frames it gives
+    // hold all but the last partial frame of the placeholder's bytes.
     const int major = info.format & SF_FORMAT_TYPEMASK;
-    const sf_count_t frameBytes = static_cast<sf_count_t>(bytesPerSample(info.format)) * info.channels;
-    if ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && frameBytes > 0 &&
-        info.frames == static_cast<sf_count_t>(0xFFFFFFFFu) / frameBytes)
-        return std::nullopt;
+    const uint64_t frameBytes = static_cast<uint64_t>(bytesPerSample(info.format)) * static_cast<uint64_t>(info.channels);
+    if ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && frameBytes > 0) {
+        const uint64_t low = static_cast<uint64_t>(info.frames) * frameBytes;
+        for (uint64_t bytes = low; bytes < low + frameBytes; ++bytes)
+            if (isStreamingPlaceholder(bytes))
+                return std::nullopt;
+    }
     return static_cast<uint64_t>(info.frames);
 }
 
@@ -439,8 +443,9 @@ std::string SoundFile::describeTruncation() const
             continue;
         const std::optional<uint64_t> promised = numberAfter(line, line.find(':'));
         const std::optional<uint64_t> present = numberAfter(line, should);
-        // Streams mark an unknown length with all bits set.
-        if (promised && present && *promised > *present && *promised != 0xFFFFFFFFu && *promised != 0xFFFFFFFFu - 8)
+        // Streams mark an unknown length with a placeholder.
+        if (promised && present && *promised > *present && !isStreamingPlaceholder(*promised) &&
+            !isStreamingPlaceholder(*promised + 8))
             return "its header promises " + std::to_string(*promised) + " bytes of audio, but only " +
                    std::to_string(*present) + " are there";
     }
@@ -638,6 +643,12 @@ bool canStream(int format, int channels, int sampleRate)
     ::close(ends[0]);
     ::close(ends[1]);
     return file != nullptr;
+}
+
+bool isStreamingPlaceholder(uint64_t dataBytes)
+{
+    constexpr uint64_t twoGiB = uint64_t(1) << 31;
+    return dataBytes == 0xFFFFFFFFu || (dataBytes < twoGiB && dataBytes >= twoGiB - 65536);
 }
 
 int bytesPerSample(int format)

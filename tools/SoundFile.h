@@ -45,7 +45,7 @@ public:
     int getSampleRate() const { return info.samplerate; }
     int getFormat() const { return info.format; }
     // The frames the header gives, or nothing where the length is unknown
-    // (a stream from a pipe).
+    // (a stream from a pipe, whose header holds a placeholder).
     std::optional<uint64_t> getFrames() const;
     const std::string& getDisplayName() const { return displayName; }
 
@@ -123,6 +123,11 @@ int chooseOutputFormat(int inputFormat, const std::filesystem::path& output, con
 // Whether libsndfile can write the format to a pipe (tried on a pipe of
 // our own); WAV can always be streamed by SoundFile itself.
 bool canStream(int format, int channels, int sampleRate);
+
+// A header's audio length that stands for "not known": all bits set, or
+// (as sox writes it before an effect that changes the length) a size within
+// 64 KiB below 2 GiB.
+bool isStreamingPlaceholder(uint64_t dataBytes);
 
 // Bytes per sample of a format with fixed-size samples; 0 for compressed
 // ones (FLAC, Vorbis ...).

@@ -329,3 +329,56 @@ TEST_F(OutputTargetTest, OnlyTextIsWrittenToATerminal)
     EXPECT_GT(shown.load(), 10000u);
     ::close(terminal);
 }
+
+TEST_F(OutputTargetTest, StandardStreamsThatAreTheOtherEndAreRefused)
+{
+    writeSound(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, noise(2 * 3000));
+    const std::string before = readText(path("a.wav"));
+    const char* const refused[] = {
+        "borvane5 render - a.wav < a.wav",
+        "borvane5 render a.wav - >> a.wav",
+        "borvane5 render - - < a.wav >> a.wav",
+        "ln -sf a.wav link.wav && borvane5 render - link.wav < a.wav",
+    };
+    for (const char* command : refused) {
+        EXPECT_EQ(run(std::string(command) + " 2>err.txt"), 2) << command;
+        EXPECT_NE(readText(path("err.txt")).find("; choose another output"), std::string::npos)
+            << readText(path("err.txt"));
+        EXPECT_EQ(readText(path("a.wav")), before) << command;
+    }
+    // Another file at either end is fine.
+    EXPECT_EQ(run("borvane5 render - b.wav < a.wav && borvane5 render a.wav - > c.wav"), 0);
+}
+
+TEST_F(OutputTargetTest, StreamLengthPlaceholdersCountAsUnknown)
+{
+    // in.wav holds 3000 stereo float frames (24000 bytes); a stream writer
+    // that cannot know the length puts a placeholder into the data size, as
+    // sox does.
+    const std::string wav = readText(path("in.wav"));
+    const std::size_t data = wav.find("data", 12);
+    ASSERT_NE(data, std::string::npos);
+    const auto withDataSize = [&wav, data](uint32_t size) {
+        std::string patched = wav;
+        for (std::size_t i = 0; i < 4; ++i)
+            patched[data + 4 + i] = static_cast<char>(size >> (8 * i));
+        return patched;
+    };
+    struct Case
+    {
+        uint32_t size;
+        bool warned;
+    };
+    const Case cases[] = {{0xFFFFFFFFu, false}, {0x7FFFEFFCu, false}, {0x7FFF0000u, false}, {48000, true}};
+    for (const Case& c : cases) {
+        writeText(path("stream.wav"), withDataSize(c.size));
+        EXPECT_EQ(run("cat stream.wav | borvane5 render - out.wav --set A:peakingGain=+6 2>err.txt"), 0);
+        const std::string err = readText(path("err.txt"));
+        if (c.warned)
+            EXPECT_EQ(err, "borvane5: render: warning: 'standard input' ended after 3000 of the 6000 frames its header "
+                           "gives; rendering what is there\n");
+        else
+            EXPECT_EQ(err, "") << std::hex << c.size;
+        EXPECT_TRUE(sameBits(readSound(path("out.wav")).samples, reference)) << std::hex << c.size;
+    }
+}

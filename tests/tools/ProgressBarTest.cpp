@@ -54,3 +54,19 @@ TEST(ProgressBar, DisabledOrEmptyWorkWritesNothingHarmful)
     std::fclose(f);
     EXPECT_FALSE(ProgressBar::isTerminal(nullptr));
 }
+
+TEST(ProgressBar, UnknownTotalShowsTheAudioTimeDone)
+{
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    {
+        ProgressBar bar(f, "rendering", 0, true, 44100);
+        bar.update(1000);
+        bar.update(2000);  // the same second: no redraw
+        bar.update(44100 * 65);
+        bar.update(44100 * 3723);
+        const std::string text = contents(f);
+        EXPECT_EQ(text, "\rrendering 0:00 of audio done\rrendering 1:05 of audio done\rrendering 1:02:03 of audio done");
+    }
+    std::fclose(f);
+}

@@ -384,3 +384,50 @@ TEST_F(RenderTest, EmptyInputGivesValidEmptyFiles)
         EXPECT_EQ(render(name, "back.wav").frames, 0u) << name;
     }
 }
+
+TEST_F(RenderTest, SamplesThatAreNoNumberAreCountedWithTheFramesTheySpoil)
+{
+    std::vector<float> samples = noise(2 * 8000);
+    samples[2 * 5000] = std::nanf("");
+    samples[2 * 5010 + 1] = INFINITY;
+    writeSound(path("bad.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, samples);
+    const RenderStats stats = render("bad.wav", "out.wav");
+    EXPECT_EQ(stats.nonFiniteInputSamples, 2u);
+    ASSERT_EQ(warnings.size(), 1u);
+    // Spoiled from frame 5000 to the end of its block at 5120, and no further.
+    EXPECT_EQ(warnings[0], "'" + path("bad.wav").string() +
+                               "' holds 2 samples that are no finite number (NaN or infinity), the first in frame "
+                               "5000; 120 output frames are spoiled, each to the end of its block of 1024 at most");
+    const Sound out = readSound(path("out.wav"));
+    for (std::size_t frame = 0; frame < 8000; ++frame) {
+        const bool finite = std::isfinite(out.samples[2 * frame]) && std::isfinite(out.samples[2 * frame + 1]);
+        EXPECT_EQ(finite, frame < 5000 || frame >= 5120) << frame;
+    }
+}
+
+TEST_F(RenderTest, OutputThatIsNoNumberFromFiniteInputIsAnError)
+{
+    // An equaliser gone wrong, some blocks into the file.
+    struct Faulty : Borvane {
+        void process(const float* const* inputs, float* const* outputs, int32_t frames) override
+        {
+            Borvane::process(inputs, outputs, frames);
+            if (++calls > 14)
+                outputs[1][frames - 1] = std::nanf("");
+        }
+        int calls = 0;
+    };
+    writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, noise(2 * 8000));
+    Faulty plugin;
+    RenderOptions options;
+    options.input = path("in.wav");
+    options.output = path("out.wav");
+    try {
+        renderFile(plugin, options);
+        ADD_FAILURE() << "accepted";
+    } catch (const ToolError& e) {
+        EXPECT_EQ(std::string(e.what()), "the equaliser gave 1 output frames that are no finite number from finite "
+                                         "input, in the block from frame 3072; nothing is written");
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"in.wav"});
+}
