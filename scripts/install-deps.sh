@@ -22,7 +22,8 @@ apt-get update -q
 # ardour brings a real host's VST 2 scanner, run against the Linux library;
 # qtractor its CLAP scanner (qtractor_plugin_scan).
 # LV2: the headers (and lv2_validate), lilv for the test host, lilv's tools
-# (lv2apply, lv2bench, lv2info) and sordi (sord_validate).
+# (lv2apply, lv2bench, lv2info) and sordi (sord_validate); jalv, a real host,
+# on jackd2's dummy driver, with libjack for the client that measures it.
 apt-get install -y -q --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates \
   clang libclang-rt-14-dev \
@@ -32,6 +33,7 @@ apt-get install -y -q --no-install-recommends \
   wine wine32:i386 wine64 \
   xvfb xauth x11-utils locales \
   lv2-dev liblilv-dev lilv-utils sordi \
+  jalv jackd2 libjack-jackd2-dev \
   ardour qtractor
 
 # 64-bit ARM Linux: the cross compiler, the arm64 libraries of the editor
