@@ -131,6 +131,9 @@ const char* const renderHelp =
     "  --format NAME    sample format of OUT: pcm8, pcm16, pcm24, pcm32, float,\n"
     "                   double, ulaw, alaw, vorbis, opus, mp3\n"
     "  --type NAME      type of OUT by its extension: wav, flac, au ...\n"
+    "  --quality Q      for vorbis, opus and mp3: 0 (smallest) to 1 (best),\n"
+    "                   in the variable-bitrate mode where the format has\n"
+    "                   one (default 0.7); FLAC is lossless and takes none\n"
     "  --tail SECONDS   feed this much silence after IN so that the filters\n"
     "                   ring out, up to 3600 (default 0: OUT is as long as IN)\n"
     "  --stats          print the speed and the time spent reading,\n"
@@ -350,6 +353,15 @@ double parseSeconds(const std::string& text, const char* option, double maxSecon
     return *v;
 }
 
+double parseQuality(const std::string& text)
+{
+    std::size_t end = 0;
+    const std::optional<double> v = parseReal(text, &end);
+    if (!v || end != text.size() || !(*v >= 0) || !(*v <= 1))
+        throw UsageError("--quality needs a number from 0 (smallest) to 1 (best), not " + quote(text));
+    return *v;
+}
+
 std::string seconds(double s)
 {
     return formatFixed(s, s < 10 ? 3 : 2) + " s";
@@ -424,6 +436,7 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const CommandLine line(args, withSettings({{"format", 0, true, false},
                                                {"type", 0, true, false},
                                                {"tail", 0, true, false},
+                                               {"quality", 0, true, false},
                                                {"stats", 0, false, false},
                                                {"quiet", 'q', false, false}}));
     if (line.has("help")) {
@@ -437,6 +450,8 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     options.format = line.value("format");
     options.type = line.value("type");
     options.tailSeconds = line.has("tail") ? parseSeconds(line.value("tail"), "tail", 3600) : 0.0;
+    if (line.has("quality"))
+        options.quality = parseQuality(line.value("quality"));
     options.showProgress = !line.has("quiet") && ProgressBar::isTerminal(stderr);
     options.makeInstance = [] { return std::make_unique<Borvane>(); };
     options.warn = [&err](const std::string& text) { err << "borvane5: render: warning: " << text << '\n'; };

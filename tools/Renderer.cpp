@@ -177,11 +177,16 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
     } else if (limited && inputFrames && (*inputFrames + tailFrames) * frameBytes > options.sizeLimit) {
         refuseSize(major, options.output);
     }
+    if (options.quality && !isLossy(format))
+        throw UsageError("--quality is for the lossy formats (vorbis, opus, mp3); " + describeFormat(format) +
+                         (major == SF_FORMAT_FLAC ? " is lossless" : " is not lossy"));
     const bool countBytes = hasClassicSizeLimit(format & SF_FORMAT_TYPEMASK) && !target.isStream();
     stats.outputFormat = format;
 
     SoundFile output =
         createSoundFile(target, options.output, format, channels, stats.sampleRate, inputFrames.has_value(), &input);
+    if (isLossy(format))
+        output.setQuality(options.quality.value_or(defaultQuality));
 
     // Instances: the given one for the first pair, copies for the others.
     std::vector<std::unique_ptr<MusicPlugin>> extraInstances;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class MusicPlugin;
@@ -12,6 +13,9 @@ class SoundFile;
 
 // Offline processing of audio files through a plug-in, block by block
 // through its replacing process(), as a host would run it.
+
+// The quality of lossy output when none is asked.
+constexpr double defaultQuality = 0.7;
 
 // Frames per process() call.
 constexpr int32_t renderBlockSize = 1024;
@@ -38,6 +42,9 @@ struct RenderOptions
     // A container by its extension name (wav, flac ...); empty: the
     // output's extension, else the input's container (WAV for a stream).
     std::string type;
+    // For lossy output: 0 (smallest) to 1 (best); none gives
+    // defaultQuality. Refused for other formats.
+    std::optional<double> quality;
     // Seconds of silence fed after the input so that the filters ring out.
     double tailSeconds = 0;
     bool showProgress = false;

@@ -470,6 +470,17 @@ void SoundFile::copyMetadataFrom(const SoundFile& source)
     copyRecord<SF_INSTRUMENT>(source.file, file, SFC_GET_INSTRUMENT, SFC_SET_INSTRUMENT);
 }
 
+void SoundFile::setQuality(double quality)
+{
+    // Vorbis knows no other mode and refuses the command; its quality is
+    // variable anyway. What the commands return differs by format (the MP3
+    // encoder's own status comes back), so it tells nothing here.
+    int mode = SF_BITRATE_MODE_VARIABLE;
+    sf_command(file, SFC_SET_BITRATE_MODE, &mode, sizeof mode);
+    double level = 1.0 - quality;
+    sf_command(file, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+}
+
 std::size_t SoundFile::read(float* interleaved, std::size_t frames)
 {
     const sf_count_t n = sf_readf_float(file, interleaved, static_cast<sf_count_t>(frames));
@@ -643,6 +654,20 @@ bool canStream(int format, int channels, int sampleRate)
     ::close(ends[0]);
     ::close(ends[1]);
     return file != nullptr;
+}
+
+bool isLossy(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isStreamingPlaceholder(uint64_t dataBytes)

@@ -59,6 +59,11 @@ public:
     // file's format can hold it. Before the first write.
     void copyMetadataFrom(const SoundFile& source);
 
+    // For the lossy formats (isLossy): quality from 0 (smallest file) to 1
+    // (best), as libsndfile's compression level 1 - quality, in the
+    // variable-bitrate mode where the format has one. Before the first write.
+    void setQuality(double quality);
+
     // Reads up to frames frames; returns how many were read, 0 at the end.
     // From a pipe, a type that gives no audio at all there is an error.
     std::size_t read(float* interleaved, std::size_t frames);
@@ -128,6 +133,9 @@ bool canStream(int format, int channels, int sampleRate);
 // (as sox writes it before an effect that changes the length) a size within
 // 64 KiB below 2 GiB.
 bool isStreamingPlaceholder(uint64_t dataBytes);
+
+// Vorbis, Opus and MPEG: the formats --quality applies to.
+bool isLossy(int format);
 
 // Bytes per sample of a format with fixed-size samples; 0 for compressed
 // ones (FLAC, Vorbis ...).

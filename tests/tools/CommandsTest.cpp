@@ -221,6 +221,12 @@ TEST_F(CommandsTest, ExecutableReportsFailuresInOneLineAndWritesNothing)
          "borvane5: render: --tail needs a number of seconds from 0 to 3600, not '1e6' "
          "(see 'borvane5 help render')\n"},
         {"frobnicate", 2, "borvane5: unknown command 'frobnicate' (see 'borvane5 help')\n"},
+        {"render in.wav out.ogg --quality 2", 2,
+         "borvane5: render: --quality needs a number from 0 (smallest) to 1 (best), not '2' "
+         "(see 'borvane5 help render')\n"},
+        {"render in.wav out.flac --quality 0.5", 2,
+         "borvane5: render: --quality is for the lossy formats (vorbis, opus, mp3); FLAC (Free Lossless Audio Codec), "
+         "Signed 16 bit PCM is lossless (see 'borvane5 help render')\n"},
         {"params --save-preset -", 2,
          "borvane5: params: --save-preset - would mix the preset into the table on standard output; name a file "
          "(see 'borvane5 help params')\n"},

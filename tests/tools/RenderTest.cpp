@@ -431,3 +431,35 @@ TEST_F(RenderTest, OutputThatIsNoNumberFromFiniteInputIsAnError)
     }
     EXPECT_EQ(entries(), std::vector<std::string>{"in.wav"});
 }
+
+TEST_F(RenderTest, QualitySetsTheLossyFormatsAndOnlyThem)
+{
+    writeSound(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, noise(2 * 44100, 0.2f));
+    writeSound(path("in48.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, noise(2 * 48000, 0.2f));
+    const auto sizeAt = [this](const std::string& in, const std::string& out, std::optional<double> quality) {
+        Borvane plugin;
+        RenderOptions options;
+        options.input = path(in);
+        options.output = path(out);
+        options.quality = quality;
+        renderFile(plugin, options);
+        return std::filesystem::file_size(path(out));
+    };
+    for (const char* out : {"out.ogg", "out.mp3", "out.opus"}) {
+        const std::string in = std::string(out) == "out.opus" ? "in48.wav" : "in.wav";
+        const auto low = sizeAt(in, out, 0.1);
+        const auto high = sizeAt(in, out, 0.9);
+        EXPECT_LT(low * 3 / 2, high) << out;
+        // Without --quality, the stated default.
+        EXPECT_EQ(sizeAt(in, out, std::nullopt), sizeAt(in, out, defaultQuality)) << out;
+    }
+    for (const char* out : {"out.flac", "out.wav"}) {
+        try {
+            sizeAt("in.wav", out, 0.5);
+            ADD_FAILURE() << out << " accepted";
+        } catch (const UsageError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("--quality is for the lossy formats (vorbis, opus, mp3); ", 0), 0u)
+                << e.what();
+        }
+    }
+}
