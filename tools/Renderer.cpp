@@ -162,6 +162,17 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
     if (type.empty() && (target.isStream() || target.isStandardOutput()) && !options.output.has_extension())
         type = "wav";
     int format = chooseOutputFormat(input.getFormat(), options.output, options.format, channels, stats.sampleRate, type);
+    // An extensible input stays extensible, with its channel mask, and so
+    // does every WAV of more than two channels; plain stereo stays plain.
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV &&
+        ((input.getFormat() & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX || channels > 2)) {
+        SF_INFO extensible{};
+        extensible.format = SF_FORMAT_WAVEX | (format & (SF_FORMAT_SUBMASK | SF_FORMAT_ENDMASK));
+        extensible.channels = channels;
+        extensible.samplerate = stats.sampleRate;
+        if (sf_format_check(&extensible))
+            format = extensible.format;
+    }
 
     const std::optional<uint64_t> inputFrames = input.getFrames();
     const uint64_t tailFrames = static_cast<uint64_t>(std::llround(options.tailSeconds * stats.sampleRate));

@@ -205,7 +205,67 @@ std::vector<uint8_t> infoChunk(SNDFILE* source)
     return chunk;
 }
 
-std::vector<uint8_t> streamingWavHeader(int sub, int channels, int sampleRate, SNDFILE* metadataSource)
+// The channel map libsndfile read from a file (from a WAV file's channel
+// mask, for one); empty when it has none.
+std::vector<int> channelMapOf(SNDFILE* file, int channels)
+{
+    std::vector<int> map(static_cast<std::size_t>(channels));
+    if (!file || channels < 1 ||
+        sf_command(file, SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) != SF_TRUE)
+        return {};
+    return map;
+}
+
+// The speaker bit of WAVE_FORMAT_EXTENSIBLE's channel mask for a channel
+// of libsndfile's map; 0 for those it has none for.
+uint32_t speakerBit(int channel)
+{
+    switch (channel) {
+    case SF_CHANNEL_MAP_LEFT:
+    case SF_CHANNEL_MAP_FRONT_LEFT: return 0x1;
+    case SF_CHANNEL_MAP_RIGHT:
+    case SF_CHANNEL_MAP_FRONT_RIGHT: return 0x2;
+    case SF_CHANNEL_MAP_MONO:
+    case SF_CHANNEL_MAP_CENTER:
+    case SF_CHANNEL_MAP_FRONT_CENTER: return 0x4;
+    case SF_CHANNEL_MAP_LFE: return 0x8;
+    case SF_CHANNEL_MAP_REAR_LEFT: return 0x10;
+    case SF_CHANNEL_MAP_REAR_RIGHT: return 0x20;
+    case SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER: return 0x40;
+    case SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER: return 0x80;
+    case SF_CHANNEL_MAP_REAR_CENTER: return 0x100;
+    case SF_CHANNEL_MAP_SIDE_LEFT: return 0x200;
+    case SF_CHANNEL_MAP_SIDE_RIGHT: return 0x400;
+    case SF_CHANNEL_MAP_TOP_CENTER: return 0x800;
+    case SF_CHANNEL_MAP_TOP_FRONT_LEFT: return 0x1000;
+    case SF_CHANNEL_MAP_TOP_FRONT_CENTER: return 0x2000;
+    case SF_CHANNEL_MAP_TOP_FRONT_RIGHT: return 0x4000;
+    case SF_CHANNEL_MAP_TOP_REAR_LEFT: return 0x8000;
+    case SF_CHANNEL_MAP_TOP_REAR_CENTER: return 0x10000;
+    case SF_CHANNEL_MAP_TOP_REAR_RIGHT: return 0x20000;
+    default: return 0;
+    }
+}
+
+// The mask of a map, which WAV can hold only with the speakers in the
+// order of their bits; 0 (no speakers named) otherwise.
+uint32_t channelMask(const std::vector<int>& map)
+{
+    uint32_t mask = 0;
+    for (int channel : map) {
+        const uint32_t bit = speakerBit(channel);
+        if (bit == 0 || bit <= mask)
+            return 0;
+        mask |= bit;
+    }
+    return mask;
+}
+
+// The header of a WAV stream whose length is not known while it is written:
+// RIFF and data sizes 0xFFFFFFFF, as streaming tools write them. An
+// extensible one carries the source's channel mask.
+std::vector<uint8_t> streamingWavHeader(int sub, int channels, int sampleRate, bool extensible,
+                                        SNDFILE* metadataSource)
 {
     const uint32_t bytes = static_cast<uint32_t>(bytesPerSample(sub));
     std::vector<uint8_t> h;
@@ -214,13 +274,21 @@ std::vector<uint8_t> streamingWavHeader(int sub, int channels, int sampleRate, S
     putLittle(h, 0xFFFFFFFFu, 4);
     tag("WAVE");
     tag("fmt ");
-    putLittle(h, 16, 4);
-    putLittle(h, static_cast<uint32_t>(wavFormatTag(sub)), 2);
+    putLittle(h, extensible ? 40 : 16, 4);
+    putLittle(h, extensible ? 0xFFFEu : static_cast<uint32_t>(wavFormatTag(sub)), 2);
     putLittle(h, static_cast<uint32_t>(channels), 2);
     putLittle(h, static_cast<uint32_t>(sampleRate), 4);
     putLittle(h, static_cast<uint32_t>(sampleRate) * static_cast<uint32_t>(channels) * bytes, 4);
     putLittle(h, static_cast<uint32_t>(channels) * bytes, 2);
     putLittle(h, bytes * 8, 2);
+    if (extensible) {
+        putLittle(h, 22, 2);
+        putLittle(h, bytes * 8, 2);  // valid bits
+        putLittle(h, channelMask(channelMapOf(metadataSource, channels)), 4);
+        // The sub-format GUID: the format tag, then the standard tail.
+        putLittle(h, static_cast<uint32_t>(wavFormatTag(sub)), 2);
+        h.insert(h.end(), {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+    }
     const std::vector<uint8_t> info = infoChunk(metadataSource);
     h.insert(h.end(), info.begin(), info.end());
     tag("data");
@@ -365,12 +433,12 @@ SoundFile SoundFile::createOnDescriptor(int fd, bool seekable, const std::string
     info.format = format;
     info.channels = channels;
     info.samplerate = sampleRate;
-    if (!seekable && major == SF_FORMAT_WAV) {
+    if (!seekable && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX)) {
         if (wavFormatTag(sub) == 0)
             throw UsageError(describeFormat(format) + " cannot be streamed to " + quote(displayName) +
                              "; choose pcm8 to pcm32, float, double, ulaw or alaw");
-        const std::vector<uint8_t> header =
-            streamingWavHeader(sub, channels, sampleRate, metadataSource ? metadataSource->file : nullptr);
+        const std::vector<uint8_t> header = streamingWavHeader(sub, channels, sampleRate, major == SF_FORMAT_WAVEX,
+                                                               metadataSource ? metadataSource->file : nullptr);
         writeAll(fd, header.data(), header.size(), displayName);
         // The samples follow as libsndfile writes them without a header.
         info.format = SF_FORMAT_RAW | sub | SF_ENDIAN_LITTLE;
@@ -468,6 +536,9 @@ void SoundFile::copyMetadataFrom(const SoundFile& source)
     if (cueCount > 0 && cueCount <= 100)
         copyRecord<SF_CUES>(source.file, file, SFC_GET_CUE, SFC_SET_CUE);
     copyRecord<SF_INSTRUMENT>(source.file, file, SFC_GET_INSTRUMENT, SFC_SET_INSTRUMENT);
+    std::vector<int> map = channelMapOf(source.file, source.info.channels);
+    if (!map.empty() && source.info.channels == info.channels)
+        sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int)));
 }
 
 void SoundFile::setQuality(double quality)
@@ -638,7 +709,7 @@ int chooseOutputFormat(int inputFormat, const std::filesystem::path& output, con
 
 bool canStream(int format, int channels, int sampleRate)
 {
-    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV)
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV || (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX)
         return wavFormatTag(format & SF_FORMAT_SUBMASK) != 0;
     int ends[2];
     // Non-blocking, so that a header larger than the pipe cannot hang.

@@ -382,3 +382,62 @@ TEST_F(OutputTargetTest, StreamLengthPlaceholdersCountAsUnknown)
         EXPECT_TRUE(sameBits(readSound(path("out.wav")).samples, reference)) << std::hex << c.size;
     }
 }
+
+TEST_F(OutputTargetTest, ExtensibleWavKeepsItsChannelMask)
+{
+    // The fmt chunk's format tag and, where extensible, its channel mask.
+    const auto formatOf = [this](const std::string& name) {
+        const std::string wav = readText(path(name));
+        const std::size_t fmt = wav.find("fmt ", 12);
+        if (fmt == std::string::npos || wav.size() < fmt + 32)
+            return std::pair<unsigned, uint32_t>{0, 0};
+        const auto little = [&wav](std::size_t at, int bytes) {
+            uint32_t v = 0;
+            for (int i = bytes - 1; i >= 0; --i)
+                v = v << 8 | static_cast<unsigned char>(wav[at + static_cast<std::size_t>(i)]);
+            return v;
+        };
+        const unsigned tag = little(fmt + 8, 2);
+        return std::pair<unsigned, uint32_t>{tag, tag == 0xFFFE ? little(fmt + 28, 4) : 0};
+    };
+    // 5.1 with side speakers: left, right, centre, LFE, side left, side
+    // right, mask 0x60F (not the 0x3F libsndfile gives six channels of
+    // their own).
+    SF_INFO info{};
+    info.format = SF_FORMAT_WAVEX | SF_FORMAT_PCM_24;
+    info.channels = 6;
+    info.samplerate = 48000;
+    SNDFILE* f = sf_open(path("surround.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    int map[6] = {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT,     SF_CHANNEL_MAP_CENTER,
+                  SF_CHANNEL_MAP_LFE,  SF_CHANNEL_MAP_SIDE_LEFT, SF_CHANNEL_MAP_SIDE_RIGHT};
+    ASSERT_EQ(sf_command(f, SFC_SET_CHANNEL_MAP_INFO, map, sizeof map), SF_TRUE);
+    const std::vector<float> samples = noise(6 * 2000, 0.25f);
+    sf_writef_float(f, samples.data(), 2000);
+    sf_close(f);
+    ASSERT_EQ(formatOf("surround.wav"), (std::pair<unsigned, uint32_t>{0xFFFE, 0x60F}));
+    writeSound(path("quad.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 44100, noise(4 * 1000));
+    writeSound(path("stereo24.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100, noise(2 * 1000));
+
+    struct Case
+    {
+        const char* command;
+        const char* result;
+        unsigned tag;
+        uint32_t mask;
+    };
+    const Case cases[] = {
+        {"borvane5 render surround.wav out.wav -q", "out.wav", 0xFFFE, 0x60F},
+        {"borvane5 render surround.wav - | cat > stream.wav", "stream.wav", 0xFFFE, 0x60F},
+        {"borvane5 render surround.wav - | borvane5 render - back.wav -q", "back.wav", 0xFFFE, 0x60F},
+        {"borvane5 render quad.wav quad-out.wav -q", "quad-out.wav", 0xFFFE, 0x33},
+        {"borvane5 render stereo24.wav plain24.wav -q", "plain24.wav", 1, 0},
+        {"borvane5 render stereo24.wav plain.wav --format float -q", "plain.wav", 3, 0},
+        {"borvane5 render stereo24.wav - --format float | cat > plain-stream.wav", "plain-stream.wav", 3, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.command), 0) << c.command;
+        EXPECT_EQ(formatOf(c.result), (std::pair<unsigned, uint32_t>{c.tag, c.mask})) << c.command;
+    }
+    EXPECT_EQ(readSound(path("stream.wav")).samples.size(), samples.size());
+}
