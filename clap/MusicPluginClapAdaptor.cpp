@@ -3,7 +3,7 @@
 #include "clap/MusicPluginGuiClapAdaptor.h"
 #include "framework/MusicPlugin.h"
 #include "framework/Param.h"
-#include "framework/StateHeader.h"
+#include "instance/StoredState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,25 +71,6 @@ bool writeAll(const clap_ostream& stream, const char* bytes, size_t size)
     return true;
 }
 
-// Reads exactly size bytes into target, looping over partial reads; false
-// when the stream ends first or fails.
-bool readExactly(const clap_istream& stream, std::string& target, size_t size)
-{
-    // Grown as bytes arrive, so that a header announcing much more than the
-    // stream holds costs no more than what was read.
-    constexpr size_t piece = 64 * 1024;
-    while (target.size() < size) {
-        const size_t start = target.size();
-        const size_t want = std::min(piece, size - start);
-        target.resize(start + want);
-        const int64_t got = stream.read(&stream, &target[start], want);
-        if (got <= 0 || static_cast<uint64_t>(got) > want)
-            return false;
-        target.resize(start + static_cast<size_t>(got));
-    }
-    return true;
-}
-
 constexpr const char* portNames[2] = {"Stereo out", "Stereo in"};
 
 } // namespace
@@ -112,11 +93,7 @@ struct MusicPluginClapAdaptor::Calls {
         MusicPluginClapAdaptor* self = from(plugin);
         if (!self)
             return failure;
-        try {
-            return action(*self);
-        } catch (...) {
-            return failure;
-        }
+        return EntryGuard::call(failure, [&] { return action(*self); });
     }
 
     template <typename Action>
@@ -212,7 +189,7 @@ struct MusicPluginClapAdaptor::Calls {
     static uint32_t CLAP_ABI portCount(const clap_plugin* plugin, bool isInput) noexcept
     {
         return onMain(plugin, uint32_t{0}, [isInput](MusicPluginClapAdaptor& self) {
-            return uint32_t{(isInput ? self.plugin->getNumInputs() : self.plugin->getNumOutputs()) > 0 ? 1u : 0u};
+            return uint32_t{(isInput ? self.getPlugin().getNumInputs() : self.getPlugin().getNumOutputs()) > 0 ? 1u : 0u};
         });
     }
 
@@ -307,10 +284,10 @@ MusicPluginClapAdaptor::MusicPluginClapAdaptor(const clap_host* host, const clap
              Calls::activate, Calls::deactivate, Calls::startProcessing, Calls::stopProcessing,
              Calls::reset,    Calls::process, Calls::getExtension,    Calls::onMainThread},
       host(host),
-      plugin(std::move(plugin)),
-      slice(*this->plugin)
+      instance(std::move(plugin)),
+      slice(instance.getPlugin())
 {
-    const ParameterList& list = this->plugin->getParameters();
+    const ParameterList& list = instance.getPlugin().getParameters();
     parameters.reserve(static_cast<size_t>(list.size()));
     for (int32_t i = 0; i < list.size(); ++i)
         parameters.emplace_back(*list.get(i));
@@ -321,7 +298,6 @@ MusicPluginClapAdaptor::MusicPluginClapAdaptor(const clap_host* host, const clap
 MusicPluginClapAdaptor::~MusicPluginClapAdaptor()
 {
     editor.reset();
-    plugin.reset();
 }
 
 void MusicPluginClapAdaptor::setEditor(std::unique_ptr<MusicPluginGuiClapAdaptor> newEditor)
@@ -354,7 +330,7 @@ bool MusicPluginClapAdaptor::isAudioThread() const
 
 bool MusicPluginClapAdaptor::init()
 {
-    if (stage.load() != Stage::created)
+    if (guard.stage() != Stage::created)
         return false;
     mainThread = currentThread();
     hostParams = static_cast<const clap_host_params*>(getHostExtension(CLAP_EXT_PARAMS));
@@ -363,64 +339,62 @@ bool MusicPluginClapAdaptor::init()
         return false;
     if (editor)
         editor->hostReady();
-    stage.store(Stage::initialised);
+    guard.enter(Stage::initialised);
     return true;
 }
 
 bool MusicPluginClapAdaptor::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
-    if (stage.load() != Stage::initialised || maxFrames < 1 || minFrames > maxFrames)
+    if (guard.stage() != Stage::initialised || maxFrames < 1 || minFrames > maxFrames)
         return false;
-    MutexLock lock(mutex);
-    RealParam& rate = plugin->getSampleRate();
+    MutexLock lock(instance.getMutex());
+    RealParam& rate = instance.getPlugin().getSampleRate();
     if (!(sampleRate >= rate.getMin() && sampleRate <= rate.getMax()))
         return false;
     rate.setValue(sampleRate);
-    stage.store(Stage::active);
+    guard.enter(Stage::active);
     return true;
 }
 
 void MusicPluginClapAdaptor::deactivate()
 {
-    const Stage now = stage.load();
+    const Stage now = guard.stage();
     if (now != Stage::active && now != Stage::processing)
         return;
     // A host that skipped stop_processing: the lock keeps this apart from a
     // process still running, and later ones are refused.
-    MutexLock lock(mutex);
-    stage.store(Stage::initialised);
-    plugin->suspend();
+    MutexLock lock(instance.getMutex());
+    guard.enter(Stage::initialised);
+    instance.getPlugin().suspend();
 }
 
 bool MusicPluginClapAdaptor::startProcessing()
 {
     if (!isAudioThread())
         return false;
-    Stage expected = Stage::active;
-    return stage.compare_exchange_strong(expected, Stage::processing);
+    return guard.step(Stage::active, Stage::processing);
 }
 
 void MusicPluginClapAdaptor::stopProcessing()
 {
     if (!isAudioThread())
         return;
-    Stage expected = Stage::processing;
-    stage.compare_exchange_strong(expected, Stage::active);
+    guard.step(Stage::processing, Stage::active);
 }
 
 void MusicPluginClapAdaptor::reset()
 {
-    const Stage now = stage.load();
+    const Stage now = guard.stage();
     if ((now != Stage::active && now != Stage::processing) || !isAudioThread())
         return;
-    MutexLock lock(mutex);
-    plugin->suspend();
+    MutexLock lock(instance.getMutex());
+    instance.getPlugin().suspend();
 }
 
 void MusicPluginClapAdaptor::readTransport(const clap_event_transport* transport)
 {
     if (transport && (transport->flags & CLAP_TRANSPORT_HAS_TEMPO))
-        plugin->takeHostTempo(transport->tempo);
+        instance.getPlugin().takeHostTempo(transport->tempo);
 }
 
 void MusicPluginClapAdaptor::applyEvent(const clap_event_header* event)
@@ -430,12 +404,12 @@ void MusicPluginClapAdaptor::applyEvent(const clap_event_header* event)
         return;
     const std::optional<float> normalized = parameters[change->param_id].normalizedOf(change->value);
     if (normalized)
-        plugin->getParameters().setNormalized(static_cast<int32_t>(change->param_id), *normalized);
+        instance.getPlugin().getParameters().setNormalized(static_cast<int32_t>(change->param_id), *normalized);
 }
 
 int32_t MusicPluginClapAdaptor::process(const clap_process& block)
 {
-    if (stage.load() != Stage::processing || !isAudioThread())
+    if (guard.stage() != Stage::processing || !isAudioThread())
         return CLAP_PROCESS_ERROR;
 
     // One stereo buffer each way, 32-bit: anything else has no audio to touch.
@@ -449,7 +423,7 @@ int32_t MusicPluginClapAdaptor::process(const clap_process& block)
     const int32_t frames =
         audio ? static_cast<int32_t>(std::min<uint32_t>(block.frames_count, std::numeric_limits<int32_t>::max())) : 0;
 
-    MutexLock lock(mutex);
+    MutexLock lock(instance.getMutex());
     readTransport(block.transport);
     // Events still apply without audio: the host will not send them again.
     const InputEvents events(block.in_events);
@@ -463,7 +437,7 @@ int32_t MusicPluginClapAdaptor::process(const clap_process& block)
             return change ? static_cast<int64_t>(change->header.time) : int64_t{0};
         },
         [&](size_t i) { applyEvent(events[i]); },
-        [&](int32_t start, int32_t count) { slice.process(*plugin, inputs, outputs, start, count); });
+        [&](int32_t start, int32_t count) { slice.process(instance.getPlugin(), inputs, outputs, start, count); });
     if (audio)
         block.audio_outputs[0].constant_mask = 0;
     sendEdits(block.out_events);
@@ -472,14 +446,14 @@ int32_t MusicPluginClapAdaptor::process(const clap_process& block)
 
 void MusicPluginClapAdaptor::flush(const clap_input_events* in, const clap_output_events* out)
 {
-    const Stage now = stage.load();
+    const Stage now = guard.stage();
     if (now == Stage::created)
         return;
     // Inactive: a main-thread call; active: the audio thread's, never beside
     // process (the lock keeps it apart from one anyway).
     if (now == Stage::initialised ? !isMainThread() : !isAudioThread())
         return;
-    MutexLock lock(mutex);
+    MutexLock lock(instance.getMutex());
     const InputEvents events(in);
     for (uint32_t i = 0; i < events.count; ++i)
         applyEvent(events[i]);
@@ -492,7 +466,7 @@ void MusicPluginClapAdaptor::queueEdit(EditKind kind, int32_t parameterIndex)
         return;
     const auto id = static_cast<clap_id>(parameterIndex);
     {
-        MutexLock lock(mutex);
+        MutexLock lock(instance.getMutex());
         const size_t open = static_cast<size_t>(std::count(gestureOpen.begin(), gestureOpen.end(), true));
         switch (kind) {
         case EditKind::begin:
@@ -522,7 +496,7 @@ void MusicPluginClapAdaptor::queueEdit(EditKind kind, int32_t parameterIndex)
         }
     }
     // Not while processing: the next process delivers them anyway.
-    if (stage.load() != Stage::processing && hostParams && hostParams->request_flush)
+    if (guard.stage() != Stage::processing && hostParams && hostParams->request_flush)
         hostParams->request_flush(host);
 }
 
@@ -556,7 +530,7 @@ void MusicPluginClapAdaptor::sendEdits(const clap_output_events* out)
 
 const void* MusicPluginClapAdaptor::getExtension(const char* id) const
 {
-    if (stage.load() == Stage::created)
+    if (guard.stage() == Stage::created)
         return nullptr;
     if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0)
         return &Calls::audioPorts;
@@ -571,7 +545,7 @@ const void* MusicPluginClapAdaptor::getExtension(const char* id) const
 
 bool MusicPluginClapAdaptor::getPortInfo(uint32_t index, bool isInput, clap_audio_port_info& info) const
 {
-    const int32_t channels = isInput ? plugin->getNumInputs() : plugin->getNumOutputs();
+    const int32_t channels = isInput ? instance.getPlugin().getNumInputs() : instance.getPlugin().getNumOutputs();
     if (index != 0 || channels <= 0)
         return false;
     info = clap_audio_port_info{};
@@ -605,7 +579,7 @@ bool MusicPluginClapAdaptor::getParamValue(clap_id id, double& value)
 {
     if (id >= parameters.size())
         return false;
-    MutexLock lock(mutex);
+    MutexLock lock(instance.getMutex());
     value = parameters[id].currentValue();
     return true;
 }
@@ -632,40 +606,18 @@ bool MusicPluginClapAdaptor::paramTextToValue(clap_id id, const char* text, doub
 
 bool MusicPluginClapAdaptor::saveState(const clap_ostream& stream)
 {
-    std::string text;
-    {
-        MutexLock lock(mutex);
-        text = StateHeader::captureText(*plugin);
-    }
-    const auto header = StateHeader::makeFor(text);
-    return header && writeAll(stream, header->data(), header->size()) && writeAll(stream, text.data(), text.size());
+    return StoredState::write(instance.captureBank(), [&stream](const char* bytes, size_t size) {
+        return writeAll(stream, bytes, size);
+    });
 }
 
 bool MusicPluginClapAdaptor::loadState(const clap_istream& stream)
 {
-    std::string bytes;
-    if (!readExactly(stream, bytes, StateHeader::size))
-        return false;
-    const std::optional<uint32_t> length = StateHeader::read(bytes.data());
-    if (!length)
-        return false;
-    std::string text;
-    if (!readExactly(stream, text, *length))
-        return false;
-
-    // Parsed into a copy without the lock; only the exchange holds up audio.
-    std::vector<Preset> bank;
-    {
-        MutexLock lock(mutex);
-        bank = plugin->getPresets();
-    }
-    if (!StateHeader::readBankText(bank, text))
-        return false;
-    {
-        MutexLock lock(mutex);
-        plugin->getPresets().swap(bank);
-        plugin->getParameters().loadValues(plugin->getPresets().front());
-    }
+    StoredState::Read read =
+        StoredState::read([&stream](char* target, size_t size) { return stream.read(&stream, target, size); });
+    if (read.outcome != StoredState::Outcome::bank)
+        return read.outcome == StoredState::Outcome::empty;
+    instance.restoreBank(std::move(read.bank));
     if (hostParams && hostParams->rescan)
         hostParams->rescan(host, CLAP_PARAM_RESCAN_VALUES);
     return true;

@@ -14,7 +14,8 @@
 #include "clap/ClapAbi.h"
 #include "clap/ClapParameter.h"
 #include "framework/BlockSlicer.h"
-#include "platform/Mutex.h"
+#include "instance/EntryGuard.h"
+#include "instance/PluginInstance.h"
 
 #include <array>
 #include <atomic>
@@ -44,14 +45,17 @@ public:
 
     // For the editor ------------------------------------------------------
     // Every access to the plug-in from outside the host's calls holds this.
-    Mutex& getMutex() { return mutex; }
-    MusicPlugin& getPlugin() { return *plugin; }
+    Mutex& getMutex() { return instance.getMutex(); }
+    MusicPlugin& getPlugin() { return instance.getPlugin(); }
     const clap_host* getHost() const { return host; }
     // A host extension looked up at init, or null.
     const void* getHostExtension(const char* id) const;
     bool isMainThread() const;
     // An initialised plug-in, called on the host's main thread.
-    bool acceptsMainThreadCall() const { return stage.load() != Stage::created && isMainThread(); }
+    bool acceptsMainThreadCall() const
+    {
+        return guard.in(EntryGuard::Stages::from(Stage::initialised)) && isMainThread();
+    }
     // An edit the editor made, on its way to the host in the next process or
     // flush: begin, then a value per change, then end. Takes the lock for a
     // moment; asks the host for a flush when it is not processing.
@@ -61,7 +65,7 @@ public:
     struct Calls;
 
 private:
-    enum class Stage : int { created, initialised, active, processing };
+    using Stage = EntryGuard::Stage;
 
     bool init();
     bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames);
@@ -92,11 +96,10 @@ private:
 
     clap_plugin record;
     const clap_host* const host;
-    std::unique_ptr<MusicPlugin> plugin;
+    PluginInstance instance;
     std::vector<ClapParameter> parameters;
-    Mutex mutex;
     ChannelSlice slice;
-    std::atomic<Stage> stage{Stage::created};
+    EntryGuard guard;
 
     // Host extensions, looked up once in init.
     const clap_host_params* hostParams = nullptr;

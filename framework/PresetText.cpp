@@ -169,6 +169,12 @@ void readPreset(Preset& preset, const std::string& text, TextDiagnostics* diagno
     reportSpaceLines(spaceLines, diagnostics);
 }
 
+void padBank(std::vector<Preset>& bank, size_t size)
+{
+    while (bank.size() < size)
+        bank.push_back(Preset{"Default", {}});
+}
+
 void readBank(std::vector<Preset>& bank, const std::string& text, TextDiagnostics* diagnostics)
 {
     std::istringstream stream(upToZero(text));
@@ -186,8 +192,7 @@ void readBank(std::vector<Preset>& bank, const std::string& text, TextDiagnostic
         readProgram(preset, value, diagnostics, spaceLines);
         presets.push_back(std::move(preset));
     }
-    while (presets.size() < bank.size())
-        presets.push_back(Preset{"Default", {}});
+    padBank(presets, bank.size());
     bank = std::move(presets);
 
     // What follows the list at the top level is not read; lines there that

@@ -40,6 +40,8 @@ bool findField(std::istream& stream, const std::string& key, std::string& value)
 // every field that is ignored, such as lines indented with spaces where the
 // format has tabs.
 void readPreset(Preset& preset, const std::string& text, TextDiagnostics* diagnostics = nullptr);
+// Appends "Default" programs with empty maps until the bank holds size.
+void padBank(std::vector<Preset>& bank, size_t size);
 // Replaces the bank with the programs of the text, padded with "Default"
 // programs to at least its former size. Throws
 // std::invalid_argument("Couldn't find presetList chunk") and leaves the bank

@@ -1,10 +1,7 @@
 #include "framework/StateHeader.h"
 
-#include "framework/MusicPlugin.h"
-#include "framework/PresetText.h"
 
 #include <cstring>
-#include <stdexcept>
 
 namespace StateHeader {
 
@@ -48,28 +45,11 @@ std::optional<uint32_t> read(const char* bytes)
     return length;
 }
 
-std::string captureText(MusicPlugin& plugin)
-{
-    std::vector<Preset>& presets = plugin.getPresets();
-    plugin.getParameters().storeValues(presets.front());
-    return bankToText(presets);
-}
-
 std::optional<std::array<char, size>> makeFor(const std::string& text)
 {
     if (text.size() > maxTextLength)
         return std::nullopt;
     return make(static_cast<uint32_t>(text.size()));
-}
-
-bool readBankText(std::vector<Preset>& bank, const std::string& text)
-{
-    try {
-        readBank(bank, text);
-    } catch (const std::invalid_argument&) {
-        return false;
-    }
-    return !bank.empty();
 }
 
 } // namespace StateHeader

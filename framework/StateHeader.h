@@ -9,8 +9,6 @@
 
 #include "framework/ParameterList.h"
 
-class MusicPlugin;
-
 // The header in front of the bank's chunk text in the state that VST 3 and
 // CLAP hosts store. Their streams may hold other data before and after ours,
 // so the state says how long it is rather than running to the stream's end.
@@ -25,14 +23,7 @@ std::array<char, size> make(uint32_t textLength);
 // version we do not know, or announcing more than maxTextLength.
 std::optional<uint32_t> read(const char* bytes);   // bytes: size bytes
 
-// The text to store: the live values stored into the current program (these
-// formats keep one, the first), then the whole bank. The caller holds the lock
-// the audio thread takes.
-std::string captureText(MusicPlugin& plugin);
 // The header for a text, or nullopt when the text is too long to announce.
 std::optional<std::array<char, size>> makeFor(const std::string& text);
-// Reads a stored text into the bank as readBank does; false when the text
-// holds no bank or leaves it without programs.
-bool readBankText(std::vector<Preset>& bank, const std::string& text);
 
 } // namespace StateHeader

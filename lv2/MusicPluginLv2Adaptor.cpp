@@ -2,7 +2,6 @@
 #include "lv2/Features.h"
 
 #include "framework/MusicPlugin.h"
-#include "framework/PresetText.h"
 
 #include <lv2/atom/atom.h>
 
@@ -16,12 +15,13 @@ size_t count(int32_t n) { return static_cast<size_t>(std::max(n, 0)); }
 
 MusicPluginLv2Adaptor::MusicPluginLv2Adaptor(std::unique_ptr<MusicPlugin> plugin, double sampleRate,
                                              const std::string& stateKey, const LV2_Feature* const* features)
-    : plugin(std::move(plugin)), ports(describeControlPorts(this->plugin->getParameters())),
-      inputs(count(this->plugin->getNumInputs()), nullptr), outputs(count(this->plugin->getNumOutputs()), nullptr),
+    : instance(std::move(plugin)), ports(describeControlPorts(instance.getPlugin().getParameters())),
+      inputs(count(instance.getPlugin().getNumInputs()), nullptr),
+      outputs(count(instance.getPlugin().getNumOutputs()), nullptr),
       inputSlice(inputs.size(), nullptr), outputSlice(outputs.size(), nullptr), controls(ports.size(), nullptr),
       seen(ports.size())
 {
-    this->plugin->getSampleRate().setValue(sampleRate);
+    instance.getPlugin().getSampleRate().setValue(sampleRate);
     // Ports still at their defaults leave the plug-in exactly at its own.
     for (size_t i = 0; i < ports.size(); ++i)
         seen[i] = ports[i].defaultValue;
@@ -54,17 +54,20 @@ void MusicPluginLv2Adaptor::connectPort(uint32_t port, void* data) noexcept
     }
 }
 
-void MusicPluginLv2Adaptor::activate() noexcept {}
+void MusicPluginLv2Adaptor::activate() noexcept { guard.enter(Stage::active); }
 
 void MusicPluginLv2Adaptor::deactivate() noexcept
 {
-    MutexLock lock(mutex);
-    plugin->suspend();
+    guard.callIn(Stage::active, [this] {
+        MutexLock lock(instance.getMutex());
+        guard.enter(Stage::initialised);
+        instance.getPlugin().suspend();
+    });
 }
 
 void MusicPluginLv2Adaptor::applyChangedPorts()
 {
-    ParameterList& parameters = plugin->getParameters();
+    ParameterList& parameters = instance.getPlugin().getParameters();
     for (size_t i = 0; i < controls.size(); ++i) {
         if (!controls[i])
             continue;
@@ -80,7 +83,10 @@ void MusicPluginLv2Adaptor::applyChangedPorts()
 
 void MusicPluginLv2Adaptor::run(uint32_t frames) noexcept
 {
-    MutexLock lock(mutex);
+    // Only between activate and deactivate.
+    if (!guard.in(Stage::active))
+        return;
+    MutexLock lock(instance.getMutex());
     try {
         applyChangedPorts();
         const bool connected = std::none_of(inputs.begin(), inputs.end(), [](const float* p) { return !p; })
@@ -94,20 +100,19 @@ void MusicPluginLv2Adaptor::run(uint32_t frames) noexcept
                     inputSlice[c] = inputs[c] + done;
                 for (size_t c = 0; c < outputs.size(); ++c)
                     outputSlice[c] = outputs[c] + done;
-                plugin->process(inputSlice.data(), outputSlice.data(), n);
+                instance.getPlugin().process(inputSlice.data(), outputSlice.data(), n);
             }
         }
         if (sampleRateOutput)
-            *sampleRateOutput = static_cast<float>(plugin->getSampleRate().getValue());
+            *sampleRateOutput = static_cast<float>(instance.getPlugin().getSampleRate().getValue());
     } catch (...) {
         // Nothing in the path throws for values the ports can carry; should
         // it, the host's audio thread must not see it.
     }
 }
 
-void MusicPluginLv2Adaptor::loadCurrentProgram()
+void MusicPluginLv2Adaptor::takePortsAsApplied()
 {
-    plugin->getParameters().loadValues(plugin->getPresets()[currentProgram]);
     // The loaded values stand against the ports as they are now. Hosts set
     // ports after a restore (lilv's own restore does, and jalv applies its
     // command line then) and connect some only later: those count at the
@@ -121,20 +126,11 @@ LV2_State_Status MusicPluginLv2Adaptor::save(LV2_State_Store_Function store, LV2
 {
     if (!stateKey || !store)
         return LV2_STATE_ERR_NO_FEATURE;
-    try {
-        std::vector<Preset> bank;
-        {
-            MutexLock lock(mutex);
-            std::vector<Preset>& presets = plugin->getPresets();
-            plugin->getParameters().storeValues(presets[currentProgram]);
-            bank = presets;
-        }
-        const std::string text = bankToText(bank);
+    return EntryGuard::call(LV2_STATE_ERR_UNKNOWN, [&] {
+        const std::string text = instance.captureBank();
         return store(handle, stateKey, text.c_str(), text.size() + 1, atomString,
                      LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
-    } catch (...) {
-        return LV2_STATE_ERR_UNKNOWN;
-    }
+    });
 }
 
 LV2_State_Status MusicPluginLv2Adaptor::restore(LV2_State_Retrieve_Function retrieve,
@@ -142,30 +138,30 @@ LV2_State_Status MusicPluginLv2Adaptor::restore(LV2_State_Retrieve_Function retr
 {
     if (!stateKey || !retrieve)
         return LV2_STATE_ERR_NO_FEATURE;
-    try {
+    return EntryGuard::call(LV2_STATE_ERR_UNKNOWN, [&] {
         size_t size = 0;
         uint32_t type = 0;
         uint32_t flags = 0;
         const void* data = retrieve(handle, stateKey, &size, &type, &flags);
-        MutexLock lock(mutex);
-        std::vector<Preset>& presets = plugin->getPresets();
         if (!data) {
-            // The host resets the instance with empty state.
-            presets.assign(1, Preset{"Default", {}});
-            currentProgram = 0;
-            loadCurrentProgram();
+            // LV2's own rule: a missing state property resets the instance.
+            MutexLock lock(instance.getMutex());
+            instance.restoreDefaults();
+            takePortsAsApplied();
             return LV2_STATE_SUCCESS;
         }
         if (type != atomString && type != atomChunk)
             return LV2_STATE_ERR_BAD_TYPE;
+        // Parsed without the lock; the exchange and the ports' new standing
+        // hold it together, so that no run sees one without the other.
         const char* bytes = static_cast<const char*>(data);
-        const std::string text(bytes, static_cast<size_t>(std::find(bytes, bytes + size, '\0') - bytes));
-        std::vector<Preset> bank = presets;
-        readBank(bank, text);
-        presets = std::move(bank);
-        loadCurrentProgram();
+        std::optional<std::vector<Preset>> bank =
+            PluginInstance::parseBank(std::string(bytes, static_cast<size_t>(std::find(bytes, bytes + size, '\0') - bytes)));
+        if (!bank)
+            return LV2_STATE_ERR_UNKNOWN;
+        MutexLock lock(instance.getMutex());
+        instance.restoreBankLocked(std::move(*bank), 0);
+        takePortsAsApplied();
         return LV2_STATE_SUCCESS;
-    } catch (...) {
-        return LV2_STATE_ERR_UNKNOWN;
-    }
+    });
 }

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "instance/EntryGuard.h"
+#include "instance/PluginInstance.h"
 #include "lv2/ControlPorts.h"
-#include "platform/Mutex.h"
 
 class MusicPlugin;
 
@@ -50,11 +51,14 @@ public:
     uint32_t getNumPorts() const;
 
 private:
+    using Stage = EntryGuard::Stage;
     void applyChangedPorts();
-    void loadCurrentProgram();
+    // Under the lock, after a restore.
+    void takePortsAsApplied();
 
-    Mutex mutex;
-    std::unique_ptr<MusicPlugin> plugin;
+    PluginInstance instance;
+    // Instantiated is initialised; activate and deactivate move on and back.
+    EntryGuard guard{Stage::initialised};
     const std::vector<ControlPort> ports;
     std::vector<const float*> inputs;
     std::vector<float*> outputs;
@@ -66,7 +70,6 @@ private:
     // The value of each control port when it was last applied, or when a
     // restore took it as applied.
     std::vector<float> seen;
-    size_t currentProgram = 0;
 
     LV2_URID stateKey = 0;
     LV2_URID atomString = 0;

@@ -2,7 +2,6 @@
 
 #include "framework/BlockSlicer.h"
 #include "framework/MusicPlugin.h"
-#include "framework/PresetText.h"
 #include "vst/AEffEditor.h"
 
 #include <algorithm>
@@ -35,9 +34,9 @@ constexpr size_t vendorTextLength = 63;
 } // namespace
 
 MusicPluginVstAdaptor::MusicPluginVstAdaptor(audioMasterCallback audioMaster, std::unique_ptr<MusicPlugin> plugin)
-    : AudioEffectX(audioMaster, 0, 0), plugin(std::move(plugin)), slice(*this->plugin)
+    : AudioEffectX(audioMaster, 0, 0), instance(std::move(plugin)), slice(instance.getPlugin())
 {
-    MusicPlugin& p = *this->plugin;
+    MusicPlugin& p = instance.getPlugin();
     numParams = cEffect.numParams = p.getParameters().size();
     numPrograms = cEffect.numPrograms = static_cast<VstInt32>(p.getPresets().size());
     setNumInputs(p.getNumInputs());
@@ -56,23 +55,23 @@ MusicPluginVstAdaptor::MusicPluginVstAdaptor(audioMasterCallback audioMaster, st
 
 MusicPluginVstAdaptor::~MusicPluginVstAdaptor()
 {
-    MutexLock lock(mutex);
+    MutexLock lock(instance.getMutex());
     scratchPointers.clear();
     scratchBuffers.clear();
     setEditor(nullptr);
-    plugin.reset();
+    instance.destroyPlugin();
 }
 
 void MusicPluginVstAdaptor::setParameter(VstInt32 index, float value)
 {
-    MutexLock lock(mutex);
-    plugin->getParameters().setNormalized(index, value);
+    MutexLock lock(instance.getMutex());
+    instance.getPlugin().getParameters().setNormalized(index, value);
 }
 
 float MusicPluginVstAdaptor::getParameter(VstInt32 index)
 {
-    MutexLock lock(mutex);
-    return plugin->getParameters().getNormalized(index);
+    MutexLock lock(instance.getMutex());
+    return instance.getPlugin().getParameters().getNormalized(index);
 }
 
 void MusicPluginVstAdaptor::process(float** inputs, float** outputs, VstInt32 sampleFrames)
@@ -87,8 +86,8 @@ void MusicPluginVstAdaptor::processReplacing(float** inputs, float** outputs, Vs
 
 bool MusicPluginVstAdaptor::channelsPresent(float** inputs, float** outputs) const
 {
-    const int32_t numInputs = plugin->getNumInputs();
-    const int32_t numOutputs = plugin->getNumOutputs();
+    const int32_t numInputs = instance.getPlugin().getNumInputs();
+    const int32_t numOutputs = instance.getPlugin().getNumOutputs();
     if ((numInputs > 0 && !inputs) || (numOutputs > 0 && !outputs))
         return false;
     for (int32_t i = 0; i < numInputs; ++i)
@@ -104,12 +103,12 @@ void MusicPluginVstAdaptor::readHostTempo()
 {
     const VstTimeInfo* time = getTimeInfo(kVstTempoValid);
     if (time && (time->flags & kVstTempoValid))
-        plugin->takeHostTempo(time->tempo);
+        instance.getPlugin().takeHostTempo(time->tempo);
 }
 
 void MusicPluginVstAdaptor::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing)
 {
-    MutexLock lock(mutex);
+    MutexLock lock(instance.getMutex());
     readHostTempo();
 
     VstEvents* events = pendingEvents;
@@ -118,7 +117,7 @@ void MusicPluginVstAdaptor::processBlock(float** inputs, float** outputs, VstInt
     // Without every channel there is no audio to touch; events still arrive,
     // since the host's list is only valid until this call returns.
     const VstInt32 frames = sampleFrames > 0 && channelsPresent(inputs, outputs) ? sampleFrames : 0;
-    const VstInt32 eventCount = events && plugin->getWantsMidi() ? events->numEvents : 0;
+    const VstInt32 eventCount = events && instance.getPlugin().getWantsMidi() ? events->numEvents : 0;
     const auto midiAt = [events](size_t i) -> const VstMidiEvent* {
         const VstEvent* event = events->events[i];
         return event && event->type == kVstMidiType ? reinterpret_cast<const VstMidiEvent*>(event) : nullptr;
@@ -132,7 +131,7 @@ void MusicPluginVstAdaptor::processBlock(float** inputs, float** outputs, VstInt
         },
         [&](size_t i) {
             if (const VstMidiEvent* midi = midiAt(i))
-                plugin->processMidi(midi->midiData);
+                instance.getPlugin().processMidi(midi->midiData);
         },
         [&](int32_t start, int32_t count) { processSlice(inputs, outputs, start, count, replacing); });
 }
@@ -141,14 +140,14 @@ void MusicPluginVstAdaptor::processSlice(float** inputs, float** outputs, VstInt
                                          bool replacing)
 {
     if (replacing) {
-        slice.process(*plugin, inputs, outputs, offset, count);
+        slice.process(instance.getPlugin(), inputs, outputs, offset, count);
         return;
     }
     // Accumulating calls go through the scratch buffers, in pieces of their
     // size when the host passes more than it announced.
     for (VstInt32 done = 0; done < count; done += scratchSize) {
         const VstInt32 n = std::min(scratchSize, count - done);
-        plugin->process(slice.inputs(inputs, offset + done), scratchPointers.data(), n);
+        instance.getPlugin().process(slice.inputs(inputs, offset + done), scratchPointers.data(), n);
         for (size_t j = 0; j < scratchPointers.size(); ++j) {
             float* out = outputs[j] + offset + done;
             const float* scratch = scratchPointers[j];
@@ -160,66 +159,64 @@ void MusicPluginVstAdaptor::processSlice(float** inputs, float** outputs, VstInt
 
 VstInt32 MusicPluginVstAdaptor::getProgram()
 {
-    MutexLock lock(mutex);
+    MutexLock lock(instance.getMutex());
     return curProgram;
 }
 
 void MusicPluginVstAdaptor::setProgram(VstInt32 program)
 {
-    MutexLock lock(mutex);
-    std::vector<Preset>& presets = plugin->getPresets();
+    MutexLock lock(instance.getMutex());
+    std::vector<Preset>& presets = instance.getPlugin().getPresets();
     if (program < 0 || static_cast<size_t>(program) >= presets.size())
         return;
-    plugin->getParameters().storeValues(presets[static_cast<size_t>(curProgram)]);
+    instance.getPlugin().getParameters().storeValues(presets[static_cast<size_t>(curProgram)]);
     curProgram = program;
-    plugin->getParameters().loadValues(presets[static_cast<size_t>(curProgram)]);
+    instance.getPlugin().getParameters().loadValues(presets[static_cast<size_t>(curProgram)]);
     if (editor)
         editor->postUpdate();
 }
 
 void MusicPluginVstAdaptor::setProgramName(char* name)
 {
-    MutexLock lock(mutex);
-    plugin->getPresets()[static_cast<size_t>(curProgram)].name = name;
+    MutexLock lock(instance.getMutex());
+    instance.getPlugin().getPresets()[static_cast<size_t>(curProgram)].name = name;
 }
 
 void MusicPluginVstAdaptor::copyProgramName(VstInt32 index, char* text) const
 {
-    copyText(text, plugin->getPresets()[static_cast<size_t>(index)].name, programNameLength);
+    copyText(text, instance.getPlugin().getPresets()[static_cast<size_t>(index)].name, programNameLength);
     text[programNameLength] = 0;
 }
 
 void MusicPluginVstAdaptor::getProgramName(char* name)
 {
-    MutexLock lock(mutex);
+    MutexLock lock(instance.getMutex());
     copyProgramName(curProgram, name);
 }
 
 void MusicPluginVstAdaptor::getParameterLabel(VstInt32 index, char* label)
 {
-    MutexLock lock(mutex);
-    plugin->getParameters().copyLabel(index, label);
+    MutexLock lock(instance.getMutex());
+    instance.getPlugin().getParameters().copyLabel(index, label);
 }
 
 void MusicPluginVstAdaptor::getParameterDisplay(VstInt32 index, char* text)
 {
-    MutexLock lock(mutex);
-    plugin->getParameters().copyDisplayString(index, text);
+    MutexLock lock(instance.getMutex());
+    instance.getPlugin().getParameters().copyDisplayString(index, text);
 }
 
 void MusicPluginVstAdaptor::getParameterName(VstInt32 index, char* text)
 {
-    MutexLock lock(mutex);
-    plugin->getParameters().copyName(index, text);
+    MutexLock lock(instance.getMutex());
+    instance.getPlugin().getParameters().copyName(index, text);
 }
 
 VstInt32 MusicPluginVstAdaptor::getChunk(void** data, bool isPreset)
 {
-    MutexLock lock(mutex);
-    std::vector<Preset>& presets = plugin->getPresets();
-    Preset& current = presets[static_cast<size_t>(curProgram)];
-    plugin->getParameters().storeValues(current);
-    chunk = isPreset ? presetToText(current) : bankToText(presets);
+    MutexLock lock(instance.getMutex());
+    const auto current = static_cast<size_t>(curProgram);
+    chunk = isPreset ? instance.captureProgramLocked(current) : instance.captureBankLocked(current);
     *data = &chunk[0];
     return static_cast<VstInt32>(chunk.size() + 1);
 }
@@ -232,25 +229,22 @@ VstInt32 MusicPluginVstAdaptor::setChunk(void* data, VstInt32 byteSize, bool isP
     const std::string text =
         byteSize > 0 ? std::string(bytes, textLength(bytes, static_cast<size_t>(byteSize))) : std::string(bytes);
 
-    MutexLock lock(mutex);
-    std::vector<Preset>& presets = plugin->getPresets();
+    // The whole request under the one lock, parsing included.
+    MutexLock lock(instance.getMutex());
+    const auto current = static_cast<size_t>(curProgram);
     try {
-        // Read into copies so that a text the reader rejects leaves the bank
-        // exactly as it was.
         if (isPreset) {
-            Preset preset = presets[static_cast<size_t>(curProgram)];
-            readPreset(preset, text);
-            presets[static_cast<size_t>(curProgram)] = std::move(preset);
+            instance.restoreProgramLocked(text, current);
         } else {
-            // readBank never shrinks the bank: the current program stays.
-            std::vector<Preset> bank = presets;
-            readBank(bank, text);
-            presets = std::move(bank);
+            std::optional<std::vector<Preset>> bank = PluginInstance::parseBank(text);
+            if (!bank)
+                return 0;
+            // The bank never gets shorter: the current program stays.
+            instance.restoreBankLocked(std::move(*bank), current);
         }
     } catch (const std::exception&) {
         return 0;
     }
-    plugin->getParameters().loadValues(presets[static_cast<size_t>(curProgram)]);
     if (editor)
         editor->postUpdate();
     return 0;
@@ -258,8 +252,8 @@ VstInt32 MusicPluginVstAdaptor::setChunk(void* data, VstInt32 byteSize, bool isP
 
 void MusicPluginVstAdaptor::setSampleRate(float rate)
 {
-    MutexLock lock(mutex);
-    RealParam& param = plugin->getSampleRate();
+    MutexLock lock(instance.getMutex());
+    RealParam& param = instance.getPlugin().getSampleRate();
     const double value = rate;
     if (!(value >= param.getMin() && value <= param.getMax()))
         return;
@@ -277,7 +271,7 @@ void MusicPluginVstAdaptor::setBlockSize(VstInt32 size)
     for (auto& buffer : buffers)
         buffer.reset(new float[static_cast<size_t>(size)]);
 
-    MutexLock lock(mutex);
+    MutexLock lock(instance.getMutex());
     blockSize = size;
     scratchBuffers.swap(buffers);
     for (size_t j = 0; j < scratchBuffers.size(); ++j)
@@ -287,27 +281,27 @@ void MusicPluginVstAdaptor::setBlockSize(VstInt32 size)
 
 void MusicPluginVstAdaptor::suspend()
 {
-    MutexLock lock(mutex);
-    plugin->suspend();
+    MutexLock lock(instance.getMutex());
+    instance.getPlugin().suspend();
 }
 
 void MusicPluginVstAdaptor::resume()
 {
-    if (plugin->getWantsMidi())
+    if (instance.getPlugin().getWantsMidi())
         wantEvents(1);
 }
 
 VstInt32 MusicPluginVstAdaptor::processEvents(VstEvents* events)
 {
-    MutexLock lock(mutex);
+    MutexLock lock(instance.getMutex());
     pendingEvents = events;
     return 1;
 }
 
 bool MusicPluginVstAdaptor::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text)
 {
-    MutexLock lock(mutex);
-    if (index < 0 || static_cast<size_t>(index) >= plugin->getPresets().size()) {
+    MutexLock lock(instance.getMutex());
+    if (index < 0 || static_cast<size_t>(index) >= instance.getPlugin().getPresets().size()) {
         std::memset(text, 0, programNameLength + 1);
         return false;
     }
@@ -317,8 +311,8 @@ bool MusicPluginVstAdaptor::getProgramNameIndexed(VstInt32 /*category*/, VstInt3
 
 bool MusicPluginVstAdaptor::copyProgram(VstInt32 destination)
 {
-    MutexLock lock(mutex);
-    std::vector<Preset>& presets = plugin->getPresets();
+    MutexLock lock(instance.getMutex());
+    std::vector<Preset>& presets = instance.getPlugin().getPresets();
     if (destination < 0 || static_cast<size_t>(destination) >= presets.size())
         return false;
     if (destination != curProgram)
@@ -335,24 +329,24 @@ void MusicPluginVstAdaptor::setBlockSizeAndSampleRate(VstInt32 size, float rate)
 bool MusicPluginVstAdaptor::getEffectName(char* name)
 {
     name[effectNameLength] = 0;
-    copyText(name, plugin->getEffectName(), effectNameLength);
+    copyText(name, instance.getPlugin().getEffectName(), effectNameLength);
     return true;
 }
 
 bool MusicPluginVstAdaptor::getVendorString(char* text)
 {
     text[vendorTextLength] = 0;
-    copyText(text, plugin->getVendorString(), vendorTextLength);
+    copyText(text, instance.getPlugin().getVendorString(), vendorTextLength);
     return true;
 }
 
 bool MusicPluginVstAdaptor::getProductString(char* text)
 {
-    MutexLock lock(mutex);
-    if (plugin->getProductString().empty())
+    MutexLock lock(instance.getMutex());
+    if (instance.getPlugin().getProductString().empty())
         return getEffectName(text);
     text[vendorTextLength] = 0;
-    copyText(text, plugin->getProductString(), vendorTextLength);
+    copyText(text, instance.getPlugin().getProductString(), vendorTextLength);
     return true;
 }
 
@@ -361,6 +355,6 @@ VstInt32 MusicPluginVstAdaptor::canDo(char* text)
     if (std::strcmp(text, "receiveVstTimeInfo") == 0)
         return 1;
     if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
-        return plugin->getWantsMidi() ? 1 : 0;
+        return instance.getPlugin().getWantsMidi() ? 1 : 0;
     return 0;
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "framework/BlockSlicer.h"
+#include "instance/PluginInstance.h"
 #include "vst/AudioEffectX.h"
-#include "platform/Mutex.h"
 
 #include <memory>
 #include <string>
@@ -55,9 +55,9 @@ public:
     // For the editor: every access to the plug-in from another thread than
     // the host's calls above must hold this lock (MutexLock), and must not
     // call the host while holding it.
-    Mutex& getMutex() { return mutex; }
-    MusicPlugin& getPlugin() { return *plugin; }
-    const MusicPlugin& getPlugin() const { return *plugin; }
+    Mutex& getMutex() { return instance.getMutex(); }
+    MusicPlugin& getPlugin() { return instance.getPlugin(); }
+    const MusicPlugin& getPlugin() const { return instance.getPlugin(); }
 
 private:
     void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing);
@@ -66,8 +66,7 @@ private:
     void readHostTempo();
     void copyProgramName(VstInt32 index, char* text) const;
 
-    Mutex mutex;
-    std::unique_ptr<MusicPlugin> plugin;
+    PluginInstance instance;
     std::string chunk;
     // One buffer per output for the accumulating path, scratchSize samples
     // each; scratchPointers holds their addresses for the plug-in's process.

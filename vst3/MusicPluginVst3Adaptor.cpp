@@ -5,7 +5,7 @@
 #include "framework/ListParam.h"
 #include "framework/MusicPlugin.h"
 #include "framework/ParamTextReader.h"
-#include "framework/StateHeader.h"
+#include "instance/StoredState.h"
 #include "gui/MusicPluginGui.h"
 #include "platform/EditorSession.h"
 #include "vst3/MusicPluginGuiVst3View.h"
@@ -26,20 +26,6 @@ bool isNormalized(double value)
     return value >= 0.0 && value <= 1.0;
 }
 
-// Reads exactly size bytes unless the stream ends first; the count read.
-size_t readBytes(IBStream* stream, char* target, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const int32 ask = static_cast<int32>(std::min<size_t>(size - done, 1u << 20));
-        int32 got = 0;
-        if (stream->read(target + done, ask, &got) != kResultOk || got <= 0 || got > ask)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return done;
-}
-
 bool writeBytes(IBStream* stream, const char* source, size_t size)
 {
     size_t done = 0;
@@ -58,9 +44,9 @@ bool writeBytes(IBStream* stream, const char* source, size_t size)
 // ---- construction -----------------------------------------------------------
 
 MusicPluginVst3Adaptor::MusicPluginVst3Adaptor(const PluginMaker& makePlugin, EditorMaker makeEditor)
-    : plugin(makePlugin()),
-      slice(*plugin),
-      changes(static_cast<size_t>(plugin->getParameters().size())),
+    : instance(makePlugin()),
+      slice(instance.getPlugin()),
+      changes(static_cast<size_t>(instance.getPlugin().getParameters().size())),
       mirror(makePlugin()),
       texts(makePlugin()),
       makeEditor(std::move(makeEditor))
@@ -127,12 +113,13 @@ uint32 PLUGIN_API MusicPluginVst3Adaptor::release()
 tresult PLUGIN_API MusicPluginVst3Adaptor::initialize(FUnknown* /*context*/)
 {
     // Everything was made with the object; scanners create instances only to
-    // read the buses, so nothing more happens here.
-    return kResultOk;
+    // read the buses, so nothing more happens here. Never twice in a row.
+    return guard.step(Stage::created, Stage::initialised) ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API MusicPluginVst3Adaptor::terminate()
 {
+    guard.enter(Stage::created);
     return setComponentHandler(nullptr);
 }
 
@@ -179,12 +166,18 @@ tresult PLUGIN_API MusicPluginVst3Adaptor::activateBus(MediaType type, BusDirect
 
 tresult PLUGIN_API MusicPluginVst3Adaptor::setActive(TBool state)
 {
-    MutexLock lock(mutex);
-    active = state != 0;
-    // Switched off: the filters forget their history, as a VST 2 suspend.
-    if (!active)
-        plugin->suspend();
-    return kResultOk;
+    return guard.callIn(Stages::from(Stage::initialised), tresult{kResultFalse}, [&] {
+        MutexLock lock(instance.getMutex());
+        if (state) {
+            guard.step(Stage::initialised, Stage::active);
+            return kResultOk;
+        }
+        // Switched off (hosts do so also when they never switched on): the
+        // filters forget their history, as a VST 2 suspend.
+        guard.enter(Stage::initialised);
+        instance.getPlugin().suspend();
+        return kResultOk;
+    });
 }
 
 tresult MusicPluginVst3Adaptor::componentGetState(IBStream* state) noexcept
@@ -192,47 +185,13 @@ tresult MusicPluginVst3Adaptor::componentGetState(IBStream* state) noexcept
     if (!state)
         return kInvalidArgument;
     try {
-        std::string text;
-        {
-            MutexLock lock(mutex);
-            text = StateHeader::captureText(*plugin);
-        }
-        const auto header = StateHeader::makeFor(text);
-        if (!header)
-            return kInternalError;
-        return writeBytes(state, header->data(), header->size()) && writeBytes(state, text.data(), text.size())
-                   ? kResultOk
-                   : kResultFalse;
+        const bool written = StoredState::write(instance.captureBank(), [state](const char* bytes, size_t size) {
+            return writeBytes(state, bytes, size);
+        });
+        return written ? kResultOk : kResultFalse;
     } catch (...) {
         return kInternalError;
     }
-}
-
-MusicPluginVst3Adaptor::StateRead MusicPluginVst3Adaptor::readStateText(IBStream* stream, std::string& text)
-{
-    char header[StateHeader::size];
-    const size_t got = readBytes(stream, header, sizeof header);
-    if (got == 0)
-        return StateRead::empty;
-    if (got < sizeof header)
-        return StateRead::refused;
-    const std::optional<uint32_t> length = StateHeader::read(header);
-    if (!length)
-        return StateRead::refused;
-    text.assign(*length, '\0');
-    if (readBytes(stream, &text[0], text.size()) != text.size())
-        return StateRead::refused;
-    return StateRead::text;
-}
-
-MusicPluginVst3Adaptor::StateRead MusicPluginVst3Adaptor::readState(IBStream* stream, std::vector<Preset>& bank)
-{
-    std::string text;
-    const StateRead read = readStateText(stream, text);
-    if (read != StateRead::text)
-        return read;
-    bank.assign(1, Preset{"Default", {}});
-    return StateHeader::readBankText(bank, text) ? StateRead::text : StateRead::refused;
 }
 
 tresult MusicPluginVst3Adaptor::componentSetState(IBStream* state) noexcept
@@ -245,22 +204,21 @@ tresult MusicPluginVst3Adaptor::restoreState(IBStream* state, bool toProcessor) 
     if (!state)
         return kInvalidArgument;
     try {
-        // Read and parse without the lock; only swapping the bank in and
+        // Read and parsed without the lock; only swapping the bank in and
         // loading its first program holds up audio.
-        std::vector<Preset> bank;
-        const StateRead read = readState(state, bank);
-        if (read != StateRead::text)
-            return read == StateRead::empty ? kResultOk : kResultFalse;
-        const Preset current = bank.front();
-        if (toProcessor) {
-            MutexLock lock(mutex);
-            std::vector<Preset>& presets = plugin->getPresets();
-            // The bank never gets shorter.
-            if (bank.size() < presets.size())
-                bank.insert(bank.end(), presets.begin() + static_cast<std::ptrdiff_t>(bank.size()), presets.end());
-            presets.swap(bank);
-            plugin->getParameters().loadValues(presets.front());
-        }
+        StoredState::Read read = StoredState::read([state](char* target, size_t size) -> int64_t {
+            const int32 ask = static_cast<int32>(std::min<size_t>(size, 1u << 20));
+            int32 got = 0;
+            if (state->read(target, ask, &got) != kResultOk || got < 0)
+                return -1;
+            return got;
+        });
+        if (read.outcome != StoredState::Outcome::bank)
+            return read.outcome == StoredState::Outcome::empty ? kResultOk : kResultFalse;
+        // The mirror shows the first program, the one the processor loads.
+        Preset current = read.bank.empty() ? Preset{"Default", {}} : read.bank.front();
+        if (toProcessor)
+            instance.restoreBank(std::move(read.bank));
         MutexLock lock(mirrorMutex);
         mirror->getParameters().loadValues(current);
         return kResultOk;
@@ -304,9 +262,10 @@ tresult PLUGIN_API MusicPluginVst3Adaptor::setupProcessing(ProcessSetup& setup)
             return kResultFalse;
         const double rate = setup.sampleRate;
         {
-            MutexLock lock(mutex);
-            RealParam& param = plugin->getSampleRate();
-            if (active || !(rate >= param.getMin() && rate <= param.getMax()))
+            MutexLock lock(instance.getMutex());
+            RealParam& param = instance.getPlugin().getSampleRate();
+            // Only while inactive.
+            if (!guard.in(Stage::created | Stage::initialised) || !(rate >= param.getMin() && rate <= param.getMax()))
                 return kResultFalse;
             param.setValue(rate);
         }
@@ -348,24 +307,27 @@ uint32 PLUGIN_API MusicPluginVst3Adaptor::getProcessContextRequirements()
 void MusicPluginVst3Adaptor::readHostTempo(const ProcessContext* context)
 {
     if (context && (context->state & kTempoValid))
-        plugin->takeHostTempo(context->tempo);
+        instance.getPlugin().takeHostTempo(context->tempo);
 }
 
 tresult PLUGIN_API MusicPluginVst3Adaptor::process(ProcessData& data)
 {
     try {
-        MutexLock lock(mutex);
+        // Active, processing or not: hosts need not call setProcessing.
+        if (!guard.in(Stage::active | Stage::processing))
+            return kResultFalse;
+        MutexLock lock(instance.getMutex());
         readHostTempo(data.processContext);
         // Without usable audio (a flush, missing buffers) the block only
         // delivers its parameter changes.
         const bool usable = data.numSamples > 0 && audioUsable(data);
         const int32 frames = usable ? data.numSamples : 0;
-        const size_t points = changes.start(data.inputParameterChanges, plugin->getParameters());
+        const size_t points = changes.start(data.inputParameterChanges, instance.getPlugin().getParameters());
         const float* const* inputs = usable ? data.inputs[0].channelBuffers32 : nullptr;
         float* const* outputs = usable ? data.outputs[0].channelBuffers32 : nullptr;
         processInSlices(
             frames, points, [this](size_t) { return changes.nextOffset(); }, [this](size_t) { changes.applyNext(); },
-            [&](int32_t start, int32_t count) { slice.process(*plugin, inputs, outputs, start, count); });
+            [&](int32_t start, int32_t count) { slice.process(instance.getPlugin(), inputs, outputs, start, count); });
         if (usable)
             data.outputs[0].silenceFlags = 0;
         return kResultOk;

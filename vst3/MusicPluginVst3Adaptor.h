@@ -10,6 +10,8 @@
 #pragma once
 
 #include "framework/BlockSlicer.h"
+#include "instance/EntryGuard.h"
+#include "instance/PluginInstance.h"
 #include "platform/EditSink.h"
 #include "platform/Mutex.h"
 #include "vst3/Vst3Abi.h"
@@ -159,13 +161,7 @@ private:
 
     bool audioUsable(const vst3::ProcessData& data) const;
     void readHostTempo(const vst3::ProcessContext* context);
-    // Our part of a state stream: the header, then exactly the text it
-    // announces. An empty stream restores nothing; what is not ours, or a
-    // text the bank reader rejects, is refused.
-    enum class StateRead { empty, text, refused };
-    static StateRead readStateText(vst3::IBStream* stream, std::string& text);
-    static StateRead readState(vst3::IBStream* stream, std::vector<Preset>& bank);
-    // The state's first program into the mirror and, toProcessor, the bank
+    // Our part of a state stream (StoredState). The state's first program into the mirror and, toProcessor, the bank
     // into the plug-in that processes audio.
     vst3::tresult restoreState(vst3::IBStream* state, bool toProcessor) noexcept;
     const Param* mirrorParam(vst3::ParamID id) const;
@@ -173,12 +169,13 @@ private:
 
     std::atomic<vst3::uint32> references{1};
 
-    // Processor side, behind mutex.
-    Mutex mutex;
-    std::unique_ptr<MusicPlugin> plugin;
+    // Processor side, behind the instance's lock.
+    using Stage = EntryGuard::Stage;
+    using Stages = EntryGuard::Stages;
+    PluginInstance instance;
     ChannelSlice slice;
     ParameterChanges changes;
-    bool active = false;
+    EntryGuard guard;
 
     // Controller side, behind mirrorMutex.
     Mutex mirrorMutex;

@@ -662,9 +662,10 @@ void state()
     std::string program = saved.substr(0, 12) + std::string("Name\n\tx");
     program[8] = static_cast<char>(7);
     program[9] = program[10] = program[11] = 0;
-    for (const std::string& bad : {std::string(), saved.substr(0, 5), saved.substr(0, saved.size() - 1), wrongMagic,
-                                   program})
+    for (const std::string& bad : {saved.substr(0, 5), saved.substr(0, saved.size() - 1), wrongMagic, program})
         CHECK(!b.load(bad));
+    // An empty stream restores nothing, and is no error.
+    CHECK(b.load(std::string()));
     CHECK(b.save() == fresh);
     CHECK_EQ(h.rescans, 0);
     InputStream broken(saved);

@@ -51,15 +51,3 @@ TEST(StateHeader, AnnouncesTextsUpToTheLimitOnly)
     EXPECT_EQ(StateHeader::read(header->data()), StateHeader::maxTextLength);
     EXPECT_FALSE(StateHeader::makeFor(std::string(StateHeader::maxTextLength + 1, 'x')));
 }
-
-TEST(StateHeader, ReadingATextWithoutABankKeepsTheBank)
-{
-    std::vector<Preset> bank{Preset{"Mine", {{"masterGain", "1"}}}};
-    EXPECT_FALSE(StateHeader::readBankText(bank, "Preset\n\tName\n\t\tOther"));
-    ASSERT_EQ(bank.size(), 1u);
-    EXPECT_EQ(bank[0].name, "Mine");
-
-    EXPECT_TRUE(StateHeader::readBankText(bank, "presetList\n\tPreset\n\t\tName\n\t\t\tOther"));
-    ASSERT_EQ(bank.size(), 1u);
-    EXPECT_EQ(bank[0].name, "Other");
-}

@@ -15,6 +15,7 @@ public:
     DirectAdaptor()
         : adaptor(new MusicPluginVst3Adaptor([] { return std::unique_ptr<MusicPlugin>(new Borvane()); }, {}))
     {
+        component()->initialize(nullptr);
         ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 1024, 48000.0};
         processor()->setupProcessing(setup);
         component()->setActive(1);
