@@ -38,6 +38,16 @@ constexpr double kestroBQuarterGap = 1e-4;
 
 void BiquadCoeffs::setPeaking(double frequency, double octaves, double gain, PeakingType type)
 {
+    const ExactCoeffs exact = peaking(frequency, octaves, gain, type);
+    b0 = static_cast<float>(exact.b0);
+    feedback1 = static_cast<float>(exact.feedback1);
+    feedback2 = static_cast<float>(exact.feedback2);
+    feedforward1 = static_cast<float>(exact.feedforward1);
+    feedforward2 = static_cast<float>(exact.feedforward2);
+}
+
+ExactCoeffs BiquadCoeffs::peaking(double frequency, double octaves, double gain, PeakingType type)
+{
     // A unity gain would divide by zero in every design: design a slight cut.
     if (std::fabs(gain - 1.0) < static_cast<double>(0.001f))
         gain = static_cast<double>(0.999f);
@@ -50,22 +60,19 @@ void BiquadCoeffs::setPeaking(double frequency, double octaves, double gain, Pea
     case PeakingType::Orfanidis: {
         const double up = toFloat(std::pow(2.0, halfOctaves));
         const double down = toFloat(std::pow(0.5, halfOctaves));
-        designOrfanidis(1.0, gain, edgeGain, frequency, frequency * toFloat(up - down));
-        break;
+        return designOrfanidis(1.0, gain, edgeGain, frequency, frequency * toFloat(up - down));
     }
     case PeakingType::KestroB:
-        designKestroB(1.0, frequency * toFloat(std::pow(0.5, halfOctaves)), edgeGain, frequency,
-                      gain);
-        break;
+        return designKestroB(1.0, frequency * toFloat(std::pow(0.5, halfOctaves)), edgeGain, frequency,
+                             gain);
     case PeakingType::KestroA:
     default:
-        designKestroA(1.0, frequency * toFloat(std::pow(0.5, halfOctaves)), edgeGain, frequency,
-                      gain);
-        break;
+        return designKestroA(1.0, frequency * toFloat(std::pow(0.5, halfOctaves)), edgeGain, frequency,
+                             gain);
     }
 }
 
-void BiquadCoeffs::designKestroA(double G0, double fL, double GB, double f0, double G)
+ExactCoeffs BiquadCoeffs::designKestroA(double G0, double fL, double GB, double f0, double G)
 {
     if (f0 > kestroAMaxFrequency)
         f0 = kestroAMaxFrequency;
@@ -95,14 +102,12 @@ void BiquadCoeffs::designKestroA(double G0, double fL, double GB, double f0, dou
 
     const double D = 1.0 + W + A;
     const double M = G1 + G0 * W + B;
-    b0 = static_cast<float>(M / D);
-    feedback1 = static_cast<float>(2.0 * (1.0 - W) / D);
-    feedback2 = static_cast<float>(-(1.0 + W - A) / D);
-    feedforward1 = static_cast<float>(2.0 * (G0 * W - G1) / M);
-    feedforward2 = static_cast<float>((G1 + G0 * W - B) / M);
+    // b0, feedback1, feedback2, feedforward1, feedforward2.
+    return {M / D, 2.0 * (1.0 - W) / D, -(1.0 + W - A) / D,
+            2.0 * (G0 * W - G1) / M, (G1 + G0 * W - B) / M};
 }
 
-void BiquadCoeffs::designKestroB(double G0, double fL, double GB, double f0, double G)
+ExactCoeffs BiquadCoeffs::designKestroB(double G0, double fL, double GB, double f0, double G)
 {
     // Frequencies as fractions of the Nyquist frequency.
     double x0 = 2.0 * f0;
@@ -143,14 +148,12 @@ void BiquadCoeffs::designKestroB(double G0, double fL, double GB, double f0, dou
 
     const double D = p + t2 + A;
     const double M = G1 * p + G0 * t2 + B;
-    b0 = static_cast<float>(M / D);
-    feedback1 = static_cast<float>(2.0 * (p - t2) / D);
-    feedback2 = static_cast<float>(-(p + t2 - A) / D);
-    feedforward1 = static_cast<float>(2.0 * (G0 * t2 - G1 * p) / M);
-    feedforward2 = static_cast<float>((G1 * p + G0 * t2 - B) / M);
+    // b0, feedback1, feedback2, feedforward1, feedforward2.
+    return {M / D, 2.0 * (p - t2) / D, -(p + t2 - A) / D,
+            2.0 * (G0 * t2 - G1 * p) / M, (G1 * p + G0 * t2 - B) / M};
 }
 
-void BiquadCoeffs::designOrfanidis(double G0, double G, double GB, double f0, double df)
+ExactCoeffs BiquadCoeffs::designOrfanidis(double G0, double G, double GB, double f0, double df)
 {
     if (f0 > orfanidisMaxFrequency)
         f0 = orfanidisMaxFrequency;
@@ -196,11 +199,9 @@ void BiquadCoeffs::designOrfanidis(double G0, double G, double GB, double f0, do
 
     const double D = 1.0 + W + A;
     const double M = G1 + G0 * W + B;
-    b0 = static_cast<float>(M / D);
-    feedback1 = static_cast<float>(2.0 * (1.0 - W) / D);
-    feedback2 = static_cast<float>(-(1.0 + W - A) / D);
-    feedforward1 = static_cast<float>(-2.0 * (G1 - G0 * W) / M);
-    feedforward2 = static_cast<float>((G1 + G0 * W - B) / M);
+    // b0, feedback1, feedback2, feedforward1, feedforward2.
+    return {M / D, 2.0 * (1.0 - W) / D, -(1.0 + W - A) / D,
+            -2.0 * (G1 - G0 * W) / M, (G1 + G0 * W - B) / M};
 }
 
 double BiquadCoeffs::designedFrequency(double frequency, PeakingType type)
@@ -216,6 +217,11 @@ double BiquadCoeffs::designedFrequency(double frequency, PeakingType type)
 }
 
 std::pair<double, double> BiquadCoeffs::response(double re, double im) const
+{
+    return ExactCoeffs{b0, feedback1, feedback2, feedforward1, feedforward2}.response(re, im);
+}
+
+std::pair<double, double> ExactCoeffs::response(double re, double im) const
 {
     // z^2 and the two quadratics in z.
     const double zr2 = re * re - im * im;

@@ -42,29 +42,41 @@ double PeakingSection::getDesignedCenter() const
     return BiquadCoeffs::designedFrequency(centerFreq.getValue() / sampleRate, type.getValue()) * sampleRate;
 }
 
-void PeakingSection::recalculate()
+double PeakingSection::compensation() const
 {
-    const double octaves = octavesFromQ(Q.getValue());
+    if (!useGainCompensation.getValue())
+        return 1.0;
+    // Keep the mean power gain over 20 Hz..20 kHz (log frequency, the band
+    // taken as flat at its gain) at 1.
     const double frequency = centerFreq.getValue();
     const double gain = peakingGain.getValue();
-    target.setPeaking(frequency / sampleRate, octaves, gain, type.getValue());
+    const double r = edgeRatioFromOctaves(octavesFromQ(Q.getValue()));
+    double lower = frequency * r;
+    double upper = frequency / r;
+    if (20.0 > lower)
+        lower = 20.0;
+    if (upper > 20000.0)
+        upper = 20000.0;
+    const double x = std::log(upper / lower) / std::log(1000.0);
+    return 1.0 / std::sqrt(gain * gain * x + (1.0 - x));
+}
 
-    if (useGainCompensation.getValue()) {
-        // Keep the mean power gain over 20 Hz..20 kHz (log frequency, the
-        // band taken as flat at its gain) at 1.
-        const double r = edgeRatioFromOctaves(octaves);
-        double lower = frequency * r;
-        double upper = frequency / r;
-        if (20.0 > lower)
-            lower = 20.0;
-        if (upper > 20000.0)
-            upper = 20000.0;
-        const double x = std::log(upper / lower) / std::log(1000.0);
-        const double c = 1.0 / std::sqrt(gain * gain * x + (1.0 - x));
-        target.b0 = static_cast<float>(c * target.b0);
-    }
+void PeakingSection::recalculate()
+{
+    target.setPeaking(centerFreq.getValue() / sampleRate, octavesFromQ(Q.getValue()), peakingGain.getValue(),
+                      type.getValue());
+    if (useGainCompensation.getValue())
+        target.b0 = static_cast<float>(compensation() * target.b0);
 
     kernel.setTarget(target, static_cast<int32_t>(sampleRate * 0.02));
+}
+
+ExactCoeffs PeakingSection::getExactTarget() const
+{
+    ExactCoeffs exact = BiquadCoeffs::peaking(centerFreq.getValue() / sampleRate, octavesFromQ(Q.getValue()),
+                                              peakingGain.getValue(), type.getValue());
+    exact.b0 *= compensation();
+    return exact;
 }
 
 void PeakingSection::reset() { kernel.reset(); }

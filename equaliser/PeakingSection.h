@@ -38,6 +38,9 @@ public:
     void processFrame(double& left, double& right);
 
     const BiquadCoeffs& getTarget() const { return target; }
+    // The target as its design computes it, before rounding to float
+    // (loudness compensation included).
+    ExactCoeffs getExactTarget() const;
     const BiquadCoeffs& getActive() const { return kernel.getActive(); }
     const BiquadInterpolator& getInterpolator() const { return kernel.getGlide(); }
     // Left w[n-2], left w[n-1], right w[n-2], right w[n-1].
@@ -58,6 +61,9 @@ public:
     ListParam<BiquadCoeffs::PeakingType> type;
 
 private:
+    // The factor loudness compensation scales the section by: 1 when off.
+    double compensation() const;
+
     void onChange(double) { recalculate(); }
     void onTypeChange(BiquadCoeffs::PeakingType) { recalculate(); }
     void onSwitchChange(bool) { recalculate(); }

@@ -433,6 +433,31 @@ void reportDesignedCentres(std::ostream& err, const Borvane& plugin, const char*
     }
 }
 
+// The coefficients are single precision, which at high rates moves a narrow
+// band low down off its design: a band whose peak misses the same design
+// in double precision by more than 0.5 dB is named with both figures.
+void reportDesignPrecision(std::ostream& err, const Borvane& plugin, const char* command)
+{
+    const auto decibels = [](std::pair<double, double> h) {
+        return 10.0 * std::log10(h.first * h.first + h.second * h.second);
+    };
+    const auto signedDb = [](double db) { return (db > 0 ? "+" : "") + formatFixed(db, 2) + " dB"; };
+    for (int i = 0; i < Borvane::numSections; ++i) {
+        const PeakingSection& band = plugin.getSection(i);
+        if (band.bypass.getValue())
+            continue;
+        const double centre = band.getDesignedCenter();
+        const double omega = 6.283185307179586 * centre / band.getSampleRate();
+        const double single = decibels(band.getTarget().response(std::cos(omega), std::sin(omega)));
+        const double exact = decibels(band.getExactTarget().response(std::cos(omega), std::sin(omega)));
+        if (!(std::fabs(single - exact) <= 0.5))
+            err << "borvane5: " << command << ": warning: band " << static_cast<char>('A' + i) << ": at "
+                << formatGeneral(band.getSampleRate(), 7) << " Hz its single-precision coefficients give "
+                << signedDb(single) << " at " << formatGeneral(centre, 6) << " Hz, where the design in double "
+                << "precision gives " << signedDb(exact) << "\n";
+    }
+}
+
 int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const CommandLine line(args, withSettings({{"format", 0, true, false},
@@ -464,6 +489,7 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const RenderStats stats = renderFile(*session.plugin, options);
     saveIfAsked(session, line);
     reportDesignedCentres(err, *session.plugin, "render");
+    reportDesignPrecision(err, *session.plugin, "render");
     if (!line.has("quiet"))
         reportClipping(err, *session.plugin, stats, options.output);
     // Audio on standard output leaves the figures to standard error.
@@ -639,6 +665,7 @@ int runSettingsToFile(const char* command, const std::vector<std::string>& args,
     write(line, *session.plugin, output);
     saveIfAsked(session, line);
     reportDesignedCentres(err, *session.plugin, command);
+    reportDesignPrecision(err, *session.plugin, command);
     return 0;
 }
 

@@ -157,7 +157,7 @@ TEST(BiquadCoeffs, CentreAndBandwidthAreLimitedBelowNyquist)
 {
     struct Case {
         const char* what;
-        void (BiquadCoeffs::*design)(double, double, double, double, double);
+        ExactCoeffs (*design)(double, double, double, double, double);
         double high[5], limited[5];
     };
     const double limit049 = static_cast<double>(0.49f);
@@ -174,11 +174,10 @@ TEST(BiquadCoeffs, CentreAndBandwidthAreLimitedBelowNyquist)
          {1, 4, 2, 0.2, limit049}},
     };
     for (const Case& c : cases) {
-        BiquadCoeffs a, b;
-        (a.*c.design)(c.high[0], c.high[1], c.high[2], c.high[3], c.high[4]);
-        (b.*c.design)(c.limited[0], c.limited[1], c.limited[2], c.limited[3], c.limited[4]);
+        const ExactCoeffs a = c.design(c.high[0], c.high[1], c.high[2], c.high[3], c.high[4]);
+        const ExactCoeffs b = c.design(c.limited[0], c.limited[1], c.limited[2], c.limited[3], c.limited[4]);
         EXPECT_TRUE(std::isfinite(a.b0)) << c.what;
-        EXPECT_TRUE(sameBits(a, b)) << c.what;
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << c.what;
     }
 }
 

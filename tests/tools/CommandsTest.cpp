@@ -534,6 +534,35 @@ TEST_F(CommandsTest, CentresBeyondTheDesignsAreNamed)
                         "takes at 8000 Hz; it is designed at 3960 Hz\n");
 }
 
+TEST_F(CommandsTest, DesignsThatMissTheirPeakInSinglePrecisionAreNamed)
+{
+    writeSound(at("hi.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 192000, noise(2 * 1000));
+    const std::string narrow = " --set A:centerFreq=20 --set A:Q=4 --set A:peakingGain=+12 --set 'A:type=Kestro A'"
+                               " --set A:useGainCompensation=off";
+    const std::string warning = "warning: band A: at 192000 Hz its single-precision coefficients give +7.85 dB at "
+                                "20 Hz, where the design in double precision gives +12.00 dB\n";
+    struct Case
+    {
+        std::string args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"render hi.wav out.wav" + narrow, "borvane5: render: " + warning},
+        {"plot eq.svg --rate 192000" + narrow, "borvane5: plot: " + warning},
+        {"render hi.wav out.wav" + narrow + " --set A:bypass=on", ""},
+        {"plot eq.svg --rate 48000" + narrow, ""},
+        {"plot eq.svg --rate 384000 --set A:centerFreq=20 --set A:Q=4 --set A:peakingGain=-12 "
+         "--set A:useGainCompensation=off",
+         "borvane5: plot: warning: band A: at 384000 Hz its single-precision coefficients give -1.65 dB at 20 Hz, "
+         "where the design in double precision gives -12.00 dB\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runExecutable(c.args);
+        EXPECT_EQ(r.status, 0) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+}
+
 TEST_F(CommandsTest, PlotDrawsLabelledAxesAndWritesTheNumbers)
 {
     const Result svg = runExecutable("plot eq.svg --set A:peakingGain=+12 --set C:bypass=on --set masterGain=-3");
