@@ -141,7 +141,8 @@ void ParameterList::loadValues(const Preset& preset, TextDiagnostics* diagnostic
         const auto entry = preset.values.find(param->getId());
         if (entry == preset.values.end()) {
             param->resetToDefault();
-            missing.push_back(param->getId());
+            if (diagnostics)
+                missing.push_back(param->getId());
         } else if (!diagnostics) {
             param->readValueText(entry->second, nullptr);
         } else {
@@ -153,25 +154,33 @@ void ParameterList::loadValues(const Preset& preset, TextDiagnostics* diagnostic
     if (!diagnostics)
         return;
 
-    // The text stores its entries in the byte order of their ids. One that
-    // stops part way holds the first ids of that order and perhaps the
-    // start of the next one.
-    std::vector<std::string> ids;
+    // A text that stops part way holds the first ids in the order it was
+    // written in (the byte order of the ids, as storeValues' map gives it,
+    // or the parameters' own order) and perhaps the start of the next one.
+    std::vector<std::string> listOrder;
     for (const Param* param : params)
-        ids.push_back(param->getId());
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    std::size_t present = 0;
-    while (present < ids.size() && preset.values.count(ids[present]))
-        ++present;
-    const bool cutShort = present > 0 && present + missing.size() == ids.size() && !missing.empty();
-    const std::string partialKey = cutShort ? ids[present] : std::string();
+        if (std::find(listOrder.begin(), listOrder.end(), param->getId()) == listOrder.end())
+            listOrder.push_back(param->getId());
+    std::vector<std::string> byteOrder = listOrder;
+    std::sort(byteOrder.begin(), byteOrder.end());
+    std::string lastRead;
+    std::string partialKey;
+    for (const std::vector<std::string>* order : {&byteOrder, &listOrder}) {
+        std::size_t present = 0;
+        while (present < order->size() && preset.values.count((*order)[present]))
+            ++present;
+        if (present > 0 && present < order->size() && present + missing.size() == order->size()) {
+            lastRead = (*order)[present - 1];
+            partialKey = (*order)[present];
+            break;
+        }
+    }
+    const bool cutShort = !lastRead.empty();
 
     for (const auto& entry : preset.values) {
-        const bool known = std::binary_search(ids.begin(), ids.end(), entry.first);
-        const bool partOfCut = cutShort && entry.first.size() < partialKey.size() &&
-                               partialKey.compare(0, entry.first.size(), entry.first) == 0 &&
-                               entry.first > ids[present - 1];
+        const bool known = std::binary_search(byteOrder.begin(), byteOrder.end(), entry.first);
+        const bool partOfCut = cutShort && !entry.first.empty() && entry.first.size() < partialKey.size() &&
+                               partialKey.compare(0, entry.first.size(), entry.first) == 0;
         if (!known && !partOfCut)
             diagnostics->report(Severity::warning, "'" + entry.first + "' is the id of no parameter; its value is ignored");
     }
@@ -183,7 +192,7 @@ void ParameterList::loadValues(const Preset& preset, TextDiagnostics* diagnostic
                                              "parameter takes its default");
     } else if (cutShort) {
         const std::size_t after = missing.size();
-        diagnostics->report(Severity::warning, "the program is cut short after " + ids[present - 1] + "; " +
+        diagnostics->report(Severity::warning, "the program is cut short after " + lastRead + "; " +
                                                    (after == 1 ? "the parameter after it takes its default"
                                                                : "the " + std::to_string(after) +
                                                                      " parameters after it take their defaults"));

@@ -124,6 +124,10 @@ TEST(TextDiagnostics, ProgramsThatLoseParametersSayWhichAndHow)
          {{Severity::warning, "A:type: '' is not one of Kestro A, Kestro B; the default Kestro B is used"},
           {Severity::warning, "the program is cut short after A:type; the 2 parameters after it take their "
                               "defaults"}}},
+        // Written in the parameters' own order, cut inside the fourth.
+        {"Name\n\tMine\nParameterList\n\tmasterGain\n\t\t1\n\tA:centerFreq\n\t\t750\n\tA:Q\n\t\t1\n\tA:by",
+         {{Severity::warning, "the program is cut short after A:Q; the 3 parameters after it take their "
+                              "defaults"}}},
         {"Name\n\tMine\nParameterList\n\t",
          {{Severity::warning, "the program's ParameterList is empty; every parameter takes its default"}}},
         {"Name\n\tMine\nParameterList\n\tvolume\n\t\t1",

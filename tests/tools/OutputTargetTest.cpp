@@ -281,6 +281,14 @@ TEST_F(OutputTargetTest, EveryCommandWritesEveryKindOfTargetAsItIs)
             std::filesystem::remove(path("got"));
             EXPECT_EQ(run(lineFor(c, "-") + " | cat > got"), 0) << "'-': " << c.line;
             EXPECT_TRUE(begins("got", c.signature)) << "'-': " << c.line;
+            // A link to the descriptor, as /dev/stdout is one: written to it,
+            // the link kept.
+            std::filesystem::remove(path("got"));
+            std::filesystem::create_symlink("/proc/self/fd/1", path("fd1"));
+            EXPECT_EQ(run(lineFor(c, "fd1") + " | cat > got"), 0) << "fd link: " << c.line;
+            EXPECT_TRUE(begins("got", c.signature)) << "fd link: " << c.line;
+            EXPECT_EQ(kindOf("fd1"), S_IFLNK) << c.line;
+            std::filesystem::remove(path("fd1"));
         }
     }
     if (!devices)
