@@ -182,11 +182,13 @@ void ParameterList::loadValues(const Preset& preset, TextDiagnostics* diagnostic
         const bool partOfCut = cutShort && !entry.first.empty() && entry.first.size() < partialKey.size() &&
                                partialKey.compare(0, entry.first.size(), entry.first) == 0;
         if (!known && !partOfCut)
-            diagnostics->report(Severity::warning, "'" + entry.first + "' is the id of no parameter; its value is ignored");
+            diagnostics->report(Severity::warning,
+                                "'" + entry.first + "' is the id of no parameter; its value is ignored");
     }
 
     if (preset.values.empty()) {
-        diagnostics->report(Severity::warning, "the program's ParameterList is empty; every parameter takes its default");
+        diagnostics->report(Severity::warning,
+                            "the program's ParameterList is empty; every parameter takes its default");
     } else if (readable == 0) {
         diagnostics->report(Severity::error, "no entry of the program is a parameter id with a readable value; every "
                                              "parameter takes its default");

@@ -23,10 +23,11 @@ void hintAtDecibels(const RealParam& param, const std::string& text, TextDiagnos
     std::string hint;
     if (factor == 0 && param.getMin() <= 0)
         hint = "factor 0 is silence; for 0 dB write 1";
-    else if (factor >= 2 && factor <= 7 && factor == std::floor(factor))
-        hint = "factor " + formatInteger(static_cast<long long>(factor)) + " is +" +
-               formatFixed(20.0 * std::log10(factor), 1) + " dB; for +" + formatInteger(static_cast<long long>(factor)) +
+    else if (factor >= 2 && factor <= 7 && factor == std::floor(factor)) {
+        const std::string whole = formatInteger(static_cast<long long>(factor));
+        hint = "factor " + whole + " is +" + formatFixed(20.0 * std::log10(factor), 1) + " dB; for +" + whole +
                " dB write " + formatGeneral(std::pow(10.0, factor / 20.0), 6);
+    }
     if (!hint.empty())
         diagnostics->report(TextDiagnostics::Severity::hint, param.getId() + ": " + hint);
 }

@@ -7,12 +7,11 @@
 #include "framework/TextDiagnostics.h"
 #include "gui/BorvaneGui.h"
 #include "gui/PixelImage.h"
-#include "tools/AtomicFile.h"
-#include "tools/OutputTarget.h"
 #include "tools/CommandLine.h"
 #include "tools/DemoSignal.h"
 #include "tools/FxFile.h"
 #include "tools/JsonText.h"
+#include "tools/OutputTarget.h"
 #include "tools/ParameterSetting.h"
 #include "tools/PngFile.h"
 #include "tools/PresetFile.h"
@@ -277,8 +276,9 @@ void applySettings(Session& session, const CommandLine& line, std::ostream& err)
         const auto error = std::find_if(problems.begin(), problems.end(), [](const auto& p) { return p.error; });
         if (error != problems.end() || (line.has("strict") && !problems.empty())) {
             const std::size_t others = problems.size() - 1;
-            const std::string more =
-                others == 0 ? "" : " (and " + std::to_string(others) + (others == 1 ? " other problem)" : " other problems)");
+            const std::string more = others == 0 ? ""
+                                     : " (and " + std::to_string(others) +
+                                           (others == 1 ? " other problem)" : " other problems)");
             if (error != problems.end())
                 throw ToolError("cannot use preset " + quote(name) + ": " + error->message + more);
             throw ToolError("preset " + quote(name) + " is not exactly what the plug-in reads (--strict): " +

@@ -293,8 +293,9 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
         warn(quote(input.getDisplayName()) + " holds " + std::to_string(stats.nonFiniteInputSamples) +
              (stats.nonFiniteInputSamples == 1 ? " sample that is" : " samples that are") +
              " no finite number (NaN or infinity), the first in frame " + std::to_string(stats.firstNonFiniteFrame) +
-             "; " + std::to_string(stats.spoiledFrames) + " output frames are spoiled, each to the end of its block of " +
-             std::to_string(renderBlockSize) + " at most");
+             "; " + std::to_string(stats.spoiledFrames) +
+             " output frames are spoiled, each to the end of its block of " + std::to_string(renderBlockSize) +
+             " at most");
     if (inputFrames && inputFramesRead < *inputFrames)
         warn(quote(input.getDisplayName()) + " ended after " + std::to_string(inputFramesRead) + " of the " +
              std::to_string(*inputFrames) + " frames its header gives; rendering what is there");

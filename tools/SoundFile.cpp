@@ -478,7 +478,8 @@ std::optional<uint64_t> SoundFile::getFrames() const
     // libsndfile takes as that many bytes of audio: the frames it gives
     // hold all but the last partial frame of the placeholder's bytes.
     const int major = info.format & SF_FORMAT_TYPEMASK;
-    const uint64_t frameBytes = static_cast<uint64_t>(bytesPerSample(info.format)) * static_cast<uint64_t>(info.channels);
+    const uint64_t frameBytes =
+        static_cast<uint64_t>(bytesPerSample(info.format)) * static_cast<uint64_t>(info.channels);
     if ((major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && frameBytes > 0) {
         const uint64_t low = static_cast<uint64_t>(info.frames) * frameBytes;
         for (uint64_t bytes = low; bytes < low + frameBytes; ++bytes)

@@ -66,7 +66,8 @@ TEST(ProgressBar, UnknownTotalShowsTheAudioTimeDone)
         bar.update(44100 * 65);
         bar.update(44100 * 3723);
         const std::string text = contents(f);
-        EXPECT_EQ(text, "\rrendering 0:00 of audio done\rrendering 1:05 of audio done\rrendering 1:02:03 of audio done");
+        EXPECT_EQ(text, "\rrendering 0:00 of audio done\rrendering 1:05 of audio done"
+                        "\rrendering 1:02:03 of audio done");
     }
     std::fclose(f);
 }
