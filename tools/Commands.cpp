@@ -44,7 +44,7 @@ const char* const overviewHelp =
     "  render IN OUT     run an audio file through the equaliser\n"
     "  params            list the parameters: ranges, defaults, values\n"
     "  picture OUT.png   draw the editor's picture of the settings\n"
-    "  plot OUT.svg      plot the response with labelled axes (or --csv numbers)\n"
+    "  plot OUT.svg      plot the response with labelled axes (OUT.csv: numbers)\n"
     "  demo [DIR]        render a generated test signal through a demonstration\n"
     "                    setting and write the files into DIR (./borvane5-demo)\n"
     "  help [COMMAND]    show this help, or a command's\n"
