@@ -7,7 +7,13 @@
 # names of the sub-builds whose compiler is installed.
 include(ExternalProject)
 
-function(borvane_cross_build name compiler toolchain)
+# Each sub-build runs its own build tool: CMAKE_BUILD_PARALLEL_LEVEL at build
+# time, else this, sets how many jobs it starts.
+cmake_host_system_information(RESULT _cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(BORVANE_CROSS_JOBS ${_cores} CACHE STRING
+  "Parallel jobs of each cross sub-build when CMAKE_BUILD_PARALLEL_LEVEL is not set")
+
+function(borvane_cross_build name compiler toolchain) # extra cmake arguments...
   find_program(BORVANE_${name}_CXX ${compiler})
   if(NOT BORVANE_${name}_CXX)
     message(STATUS "${compiler} not found: no ${name} build")
@@ -21,6 +27,9 @@ function(borvane_cross_build name compiler toolchain)
       -DCMAKE_BUILD_TYPE=Release
       -DBORVANE_TESTS=OFF -DBORVANE_TOOLS=OFF -DBORVANE_BENCH=OFF
       -DCMAKE_INSTALL_PREFIX=${CMAKE_BINARY_DIR}/${name}/install
+      ${ARGN}
+    BUILD_COMMAND ${CMAKE_COMMAND} -DBINARY_DIR=<BINARY_DIR> -DJOBS=${BORVANE_CROSS_JOBS}
+      -P ${CMAKE_SOURCE_DIR}/cmake/BuildCross.cmake
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD ON)
@@ -33,5 +42,6 @@ if(BORVANE_WINDOWS)
   borvane_cross_build(win64 x86_64-w64-mingw32-g++ toolchain-x86_64-w64-mingw32.cmake)
 endif()
 if(BORVANE_AARCH64)
-  borvane_cross_build(linux-aarch64 aarch64-linux-gnu-g++ toolchain-aarch64-linux-gnu.cmake)
+  # With the tool, for the arm64 package.
+  borvane_cross_build(linux-aarch64 aarch64-linux-gnu-g++ toolchain-aarch64-linux-gnu.cmake -DBORVANE_TOOLS=ON)
 endif()

@@ -32,6 +32,9 @@
 #ifndef BORVANE_VERSION
 #define BORVANE_VERSION "unknown"
 #endif
+#ifndef BORVANE_PLATFORM
+#define BORVANE_PLATFORM "unknown platform"
+#endif
 
 namespace {
 
@@ -817,7 +820,7 @@ int runTool(const std::vector<std::string>& arguments, std::ostream& out, std::o
             return 0;
         }
         if (first == "--version") {
-            out << "borvane5 " << BORVANE_VERSION << '\n';
+            out << "borvane5 " << BORVANE_VERSION << " (" << BORVANE_PLATFORM << ")\n";
             return 0;
         }
         if (first == "help") {

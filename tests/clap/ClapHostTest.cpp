@@ -181,7 +181,7 @@ void entryAndFactory()
     CHECK_EQ(std::string(d->id), "com.veltrimonics.borvane5");
     CHECK_EQ(std::string(d->name), "Borvane5");
     CHECK_EQ(std::string(d->vendor), "Kestro @ Veltrimonics");
-    CHECK_EQ(std::string(d->version), "1.0.0");
+    CHECK_EQ(std::string(d->version), BORVANE_VERSION);
     std::vector<std::string> features;
     for (const char* const* f = d->features; f && *f; ++f)
         features.push_back(*f);

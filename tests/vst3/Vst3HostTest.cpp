@@ -161,7 +161,7 @@ void factoryAndClasses()
     CHECK_EQ(factory3->getClassInfo2(0, &c2), kResultOk);
     CHECK_EQ(std::string(c2.subCategories), "Fx|EQ");
     CHECK_EQ(std::string(c2.vendor), "Kestro @ Veltrimonics");
-    CHECK_EQ(std::string(c2.version), "1.0.0");
+    CHECK_EQ(std::string(c2.version), BORVANE_VERSION);
     CHECK_EQ(std::string(c2.sdkVersion).substr(0, 6), "VST 3.");
     CHECK_EQ(c2.classFlags, 0u);
     PClassInfoW cw{};

@@ -1,0 +1,87 @@
+# cmake -DBUILD=... -DDIST=... -DVERSION=... -DSOURCE=... -DCPACK=...
+#       -DCROSS_BUILDS=win32;win64;linux-aarch64 -P MakePackages.cmake
+# The packages target: writes DIST afresh with the Debian package of the
+# build and of its 64-bit ARM sub-build, the Windows zip of the two Windows
+# sub-builds, and SHA256SUMS.
+cmake_minimum_required(VERSION 3.20)
+function(check_run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _status)
+  if(NOT _status EQUAL 0)
+    message(FATAL_ERROR "${what} failed")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE "${DIST}")
+file(MAKE_DIRECTORY "${DIST}")
+
+# One Debian package per Linux build, by its CPack configuration.
+function(debian_package build arch)
+  set(_out "${build}/packaging/cpack")
+  file(REMOVE_RECURSE "${_out}")
+  # cpack's install overwrites install_manifest.txt, which lists what
+  # `cmake --install` wrote for the uninstall target: keep it.
+  set(_manifest "${build}/install_manifest.txt")
+  if(EXISTS "${_manifest}")
+    file(RENAME "${_manifest}" "${_manifest}.kept")
+  endif()
+  execute_process(COMMAND "${CPACK}" --config "${build}/CPackConfig.cmake" -B "${_out}" RESULT_VARIABLE _status)
+  file(REMOVE "${_manifest}")
+  if(EXISTS "${_manifest}.kept")
+    file(RENAME "${_manifest}.kept" "${_manifest}")
+  endif()
+  if(NOT _status EQUAL 0)
+    message(FATAL_ERROR "cpack failed on the ${arch} package")
+  endif()
+  set(_deb "${_out}/borvane5_${VERSION}_${arch}.deb")
+  if(NOT EXISTS "${_deb}")
+    message(FATAL_ERROR "cpack wrote no ${_deb}")
+  endif()
+  file(COPY "${_deb}" DESTINATION "${DIST}")
+endfunction()
+debian_package("${BUILD}" amd64)
+if("linux-aarch64" IN_LIST CROSS_BUILDS)
+  debian_package("${BUILD}/linux-aarch64" arm64)
+else()
+  message(WARNING "no linux-aarch64 sub-build: no arm64 package")
+endif()
+
+# The Windows zip: the DLLs without their debug information, the VST 3 bundle
+# with both Windows modules, the 64-bit CLAP file, a README.txt.
+if("win32" IN_LIST CROSS_BUILDS AND "win64" IN_LIST CROSS_BUILDS)
+  set(_zip "${BUILD}/packaging/windows")
+  file(REMOVE_RECURSE "${_zip}")
+  function(stripped triplet from to)
+    get_filename_component(_dir "${_zip}/${to}" DIRECTORY)
+    file(MAKE_DIRECTORY "${_dir}")
+    check_run("stripping ${from}" ${triplet}-strip --strip-all -o "${_zip}/${to}" "${from}")
+  endfunction()
+  stripped(i686-w64-mingw32 "${BUILD}/win32/vst/Borvane5.dll" VST2/32-bit/Borvane5.dll)
+  stripped(x86_64-w64-mingw32 "${BUILD}/win64/vst/Borvane5.dll" VST2/64-bit/Borvane5.dll)
+  set(_bundle Borvane5.vst3/Contents)
+  stripped(i686-w64-mingw32 "${BUILD}/${_bundle}/x86-win/Borvane5.vst3" VST3/${_bundle}/x86-win/Borvane5.vst3)
+  stripped(x86_64-w64-mingw32 "${BUILD}/${_bundle}/x86_64-win/Borvane5.vst3" VST3/${_bundle}/x86_64-win/Borvane5.vst3)
+  file(COPY "${BUILD}/${_bundle}/Resources" DESTINATION "${_zip}/VST3/${_bundle}")
+  stripped(x86_64-w64-mingw32 "${BUILD}/win64/clap/Borvane5.clap" CLAP/Borvane5.clap)
+  file(READ "${SOURCE}/packaging/windows-README.txt" _readme)
+  string(REPLACE "@VERSION@" "${VERSION}" _readme "${_readme}")
+  string(REPLACE "\n" "\r\n" _readme "${_readme}")
+  file(WRITE "${_zip}/README.txt" "${_readme}")
+  check_run("the Windows zip" "${CMAKE_COMMAND}" -E chdir "${_zip}"
+    "${CMAKE_COMMAND}" -E tar cf "${DIST}/Borvane5-${VERSION}-windows.zip" --format=zip -- README.txt VST2 VST3 CLAP)
+else()
+  message(WARNING "no win32 and win64 sub-builds: no Windows zip")
+endif()
+
+# What sha256sum -c reads.
+file(GLOB _files RELATIVE "${DIST}" "${DIST}/*")
+list(SORT _files)
+set(_sums "")
+foreach(_file IN LISTS _files)
+  file(SHA256 "${DIST}/${_file}" _hash)
+  string(APPEND _sums "${_hash}  ${_file}\n")
+endforeach()
+file(WRITE "${DIST}/SHA256SUMS" "${_sums}")
+foreach(_file IN LISTS _files)
+  file(SIZE "${DIST}/${_file}" _size)
+  message(STATUS "${DIST}/${_file}: ${_size} bytes")
+endforeach()
