@@ -20,18 +20,25 @@ if [ -z "$scanner" ]; then
   exit 77
 fi
 
-# The scanner writes its cache under HOME: keep it out of the user's.
+# The scanner writes its cache under HOME: keep it out of the user's. It
+# loads a copy, or with BORVANE_INSTALLED=1 the file where it is installed.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
+choose_target() { # name of the copy
+  if [ "${BORVANE_INSTALLED:-}" = 1 ]; then
+    target=$plugin
+  else
+    cp -r "$plugin" "$work/$1"
+    target="$work/$1"
+  fi
+}
 if [ $format = vst3 ]; then
-  cp -r "$plugin" "$work/Borvane5.vst3"
-  target="$work/Borvane5.vst3"
+  choose_target Borvane5.vst3
   set -- 'name="Borvane5"' 'vendor="Kestro @ Veltrimonics"' 'category="Fx|EQ"' 'n_inputs="2"' 'n_outputs="2"' \
     'n_aux_inputs="0"' 'n_midi_inputs="0"' 'uid="23E582C1B6324CF096788E264598437F"'
 else
-  cp "$plugin" "$work/Borvane5.so"
-  target="$work/Borvane5.so"
+  choose_target Borvane5.so
   set -- 'name="Borvane5"' 'creator="Kestro @ Veltrimonics"' 'n_inputs="2"' 'n_outputs="2"' \
     'id="1449866098"' 'is_instrument="0"' 'can_process_replace="1"' 'has_editor="1"'
 fi

@@ -14,12 +14,18 @@ if [ -z "$lua" ] || [ -z "$scanner" ]; then
   exit 77
 fi
 
-# Ardour finds VST 3 bundles in ~/.vst3 and lists what its scanner cached
-# for a bundle it has seen: a first session sees it, the scanner caches it.
+# Ardour finds VST 3 bundles in ~/.vst3 (and /usr/lib/vst3, where
+# BORVANE_INSTALLED=1 says BUNDLE is) and lists what its scanner cached for
+# a bundle it has seen: a first session sees it, the scanner caches it.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home/.vst3"
-cp -r "$bundle" "$work/home/.vst3/Borvane5.vst3"
+if [ "${BORVANE_INSTALLED:-}" = 1 ]; then
+  found=$bundle
+else
+  found="$work/home/.vst3/Borvane5.vst3"
+  cp -r "$bundle" "$found"
+fi
 runLua() { # session-name, extra environment...
   session=$1
   shift
@@ -32,7 +38,7 @@ if [ $status -eq 77 ]; then
   echo "skipped: Ardour's Lua host could not make a session here"
   exit 77
 fi
-HOME="$work/home" LD_LIBRARY_PATH="$(dirname "$scanner")" "$scanner" -q "$work/home/.vst3/Borvane5.vst3" || {
+HOME="$work/home" LD_LIBRARY_PATH="$(dirname "$scanner")" "$scanner" -q "$found" || {
   echo "the scanner failed"; exit 1; }
 
 # Ardour's control values of the typed settings, as the plug-in reads them.
