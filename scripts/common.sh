@@ -1,7 +1,9 @@
-# Shared by the scripts: the project root, the job count, and a virtual X
-# display and Wine prefix for the tests that open windows or run the DLLs.
+# Shared by the scripts: the project root, the job count
+# (CMAKE_BUILD_PARALLEL_LEVEL, else one per processor; the cross sub-builds
+# read the same variable), and a virtual X display and Wine prefix for the
+# tests that open windows or run the DLLs.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 
 install_if_root() {
   if [ "$(id -u)" -eq 0 ] && [ "${BORVANE_SKIP_INSTALL:-}" != 1 ]; then

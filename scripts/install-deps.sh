@@ -24,6 +24,8 @@ apt-get update -q
 # LV2: the headers (and lv2_validate), lilv for the test host, lilv's tools
 # (lv2apply, lv2bench, lv2info) and sordi (sord_validate); jalv, a real host,
 # on jackd2's dummy driver, with libjack for the client that measures it.
+# The packages need dpkg-shlibdeps (dpkg-dev) and file; lintian checks them,
+# reading the arm64 files with binutils-multiarch.
 apt-get install -y -q --no-install-recommends \
   build-essential cmake ninja-build pkg-config git ca-certificates \
   clang libclang-rt-14-dev \
@@ -34,13 +36,14 @@ apt-get install -y -q --no-install-recommends \
   xvfb xauth x11-utils locales \
   lv2-dev liblilv-dev lilv-utils sordi \
   jalv jackd2 libjack-jackd2-dev \
-  ardour qtractor
+  ardour qtractor \
+  dpkg-dev file lintian binutils-multiarch
 
-# 64-bit ARM Linux: the cross compiler, the arm64 libraries of the editor
-# and of the test host (multi-arch) and qemu-user to run them.
+# 64-bit ARM Linux: the cross compiler, the arm64 libraries of the editor,
+# the tool and the test host (multi-arch) and qemu-user to run them.
 apt-get install -y -q --no-install-recommends \
   g++-aarch64-linux-gnu qemu-user \
-  libc6-dev:arm64 libx11-dev:arm64 libxtst-dev:arm64
+  libc6-dev:arm64 libx11-dev:arm64 libxtst-dev:arm64 libsndfile1-dev:arm64 libpng-dev:arm64
 
 # A decimal-comma locale for the tests that prove our texts ignore it.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

@@ -69,13 +69,15 @@ for arch in amd64 arm64; do
     readelf -S "$root/$binary" | grep -q '\.debug_\|\.symtab' && fail "$arch: $binary is not stripped"
   done
 
-  # One version everywhere; LV2 hosts show only even, non-zero minor versions.
+  # One version everywhere; LV2 calls odd or zero minor and odd micro
+  # versions development versions.
   same "the $arch moduleinfo.json versions" "\"Version\": \"$version\",
 \"Version\": \"$version\"," \
     "$(grep '"Version"' "$root/usr/lib/vst3/Borvane5.vst3/Contents/Resources/moduleinfo.json" | sed 's/^ *//')"
   minor=$(echo "$version" | cut -d. -f2)
   micro=$(echo "$version" | cut -d. -f3)
-  [ "$minor" -gt 0 ] && [ $((minor % 2)) -eq 0 ] || fail "LV2 takes minor version $minor for a development version"
+  [ "$minor" -gt 0 ] && [ $((minor % 2)) -eq 0 ] && [ $((micro % 2)) -eq 0 ] ||
+    fail "LV2 takes version $minor.$micro for a development version"
   grep -q "lv2:minorVersion $minor ;" "$root/usr/lib/lv2/Borvane5.lv2/Borvane5.ttl" &&
     grep -q "lv2:microVersion $micro ;" "$root/usr/lib/lv2/Borvane5.lv2/Borvane5.ttl" ||
     fail "the $arch Turtle does not give version $minor.$micro"
