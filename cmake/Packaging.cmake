@@ -46,7 +46,9 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME borvane5)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Kestro @ Veltrimonics")
+if(TARGET borvane5_product)
+  borvane_product_get(borvane5_product vendor CPACK_PACKAGE_VENDOR)
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "five-band parametric equaliser plug-in (VST 2, VST 3, LV2, CLAP)")
 set(CPACK_PACKAGE_DESCRIPTION "Borvane5 is a stereo five-band parametric equaliser for VST 2, VST 3, LV2
 and CLAP hosts. Each band is a bell filter with its own centre frequency,
