@@ -13,6 +13,7 @@ void BorvaneSnapshot::Band::capture(const PeakingSection& band)
     bypass = band.bypass.getValue();
     useGainCompensation = band.useGainCompensation.getValue();
     type = band.type.getValue();
+    typePosition = band.type.getIndex();
     target = band.getTarget();
 }
 

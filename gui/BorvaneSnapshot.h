@@ -9,6 +9,7 @@
 #include "equaliser/BiquadCoeffs.h"
 
 #include <array>
+#include <cstdint>
 
 class Borvane;
 class PeakingSection;
@@ -21,6 +22,8 @@ struct BorvaneSnapshot {
         bool bypass = false;
         bool useGainCompensation = true;
         BiquadCoeffs::PeakingType type = BiquadCoeffs::PeakingType::KestroB;
+        // The design's position in the type parameter's list, for its text.
+        int32_t typePosition = 0;
         BiquadCoeffs target;
 
         void capture(const PeakingSection& band);

@@ -3,6 +3,7 @@
 #include "equaliser/Borvane.h"
 #include "framework/ParameterList.h"
 #include "gui/PixelImage.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,86 +13,16 @@
 
 namespace {
 
-struct Event {
-    std::string kind; // "begin", "changed", "end"
-    int32_t index;
-    float value;
-
-    bool operator==(const Event& other) const
-    {
-        return kind == other.kind && index == other.index && (kind != "changed" || value == other.value);
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Event& e)
-{
-    return out << e.kind << "(" << e.index << (e.kind == "changed" ? ", " + std::to_string(e.value) : "") << ")";
-}
-
-class RecordingCallback : public MusicPluginGuiCallback {
-public:
-    void requestRedraw() override { ++redraws; }
-    void beginEdit(int32_t index) override { events.push_back({"begin", index, 0.0f}); }
-    void parameterChanged(int32_t index, float value) override { events.push_back({"changed", index, value}); }
-    void endEdit(int32_t index) override { events.push_back({"end", index, 0.0f}); }
-
-    int redraws = 0;
-    std::vector<Event> events;
-};
-
-// Colour after the editor's gamma correction.
-uint32_t shown(uint32_t colour)
-{
-    PixelImage pixel(1, 1);
-    pixel.fill(colour);
-    pixel.applyGamma(2.2f, 2.0f, 2.4f);
-    return pixel.getPixel(0, 0);
-}
-
 constexpr uint32_t gridShown = 0x352D3C;
 constexpr uint32_t zeroDbShown = 0xBAB5BF;
 
-// Host indices: 0 master gain, then six per band in the order centre, gain,
-// Q, bypass, compensation, type.
-int32_t indexOf(int band, int offset)
-{
-    return 1 + 6 * band + offset;
-}
-constexpr int centre = 0;
-constexpr int gain = 1;
-constexpr int q = 2;
-constexpr int bypass = 3;
-
-class BorvaneGuiTest : public ::testing::Test {
+class BorvaneGuiTest : public GuiTest {
 protected:
-    BorvaneGuiTest() { gui.setCallback(&callback); }
-
-    // Band A at 1000 Hz, gain 2, Q 1: gain handle at (289, 84), width handles
-    // at columns 324 and 253 on row 106.
-    void placeBandA()
-    {
-        PeakingSection& a = plugin.getSection(0);
-        a.centerFreq.setValue(1000.0);
-        a.peakingGain.setValue(2.0);
-        a.Q.setValue(1.0);
-    }
-
     void bypassAll()
     {
         for (int i = 0; i < Borvane::numSections; ++i)
             plugin.getSection(i).bypass.setValue(true);
     }
-
-    const PixelImage& drawn()
-    {
-        gui.draw(image);
-        return image;
-    }
-
-    Borvane plugin;
-    BorvaneGui gui{plugin};
-    RecordingCallback callback;
-    PixelImage image{512, 256};
 };
 
 } // namespace
