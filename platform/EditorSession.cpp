@@ -4,6 +4,7 @@
 #include "platform/Mutex.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -30,12 +31,23 @@ private:
     Mutex* mutex;
 };
 
+uint64_t steadyMilliseconds()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
 } // namespace
 
-EditorSession::EditorSession(MusicPluginGui& gui, Mutex* lock, EditSink& sink) : gui(gui), lock(lock), sink(sink)
+EditorSession::EditorSession(MusicPluginGui& gui, Mutex* lock, EditSink& sink)
+    : gui(gui), lock(lock), sink(sink), image(std::make_unique<PixelImage>())
 {
     pendingEdits.reserve(editCapacity);
     deliveringEdits.reserve(editCapacity);
+    gui.getSize(baseWidth, baseHeight);
+    width = baseWidth;
+    height = baseHeight;
     gui.setCallback(this);
 }
 
@@ -46,27 +58,117 @@ EditorSession::~EditorSession()
 
 int EditorSession::getWidth()
 {
-    if (width < 0)
-        gui.getSize(width, height);
+    getScale();
     return width;
 }
 
 int EditorSession::getHeight()
 {
-    getWidth();
+    getScale();
     return height;
 }
 
-bool EditorSession::open(uintptr_t parent, const char* windowClassName)
+void EditorSession::constrainSize(int& requestedWidth, int& requestedHeight)
+{
+    gui.constrainSize(requestedWidth, requestedHeight);
+}
+
+bool EditorSession::setGuiSize(int newWidth, int newHeight)
+{
+    gui.constrainSize(newWidth, newHeight);
+    if (newWidth == width && newHeight == height)
+        return false;
+    gui.setSize(newWidth, newHeight);
+    gui.getSize(width, height);
+    return true;
+}
+
+double EditorSession::getScale()
+{
+    if (appliedScale <= 0.0)
+        chooseSize(parent);
+    return appliedScale;
+}
+
+// The size the scale gives: the GUI takes it while closed; an open editor
+// asks the host, which owns the window's frame.
+void EditorSession::chooseSize(uintptr_t within)
+{
+    if (hostScale <= 0.0)
+        systemScale = EditorWindow::systemScale(within);
+    const double scale = hostScale > 0.0 ? hostScale : systemScale;
+    if (scale == appliedScale)
+        return;
+    appliedScale = scale;
+    int scaledWidth = static_cast<int>(std::lround(baseWidth * scale));
+    int scaledHeight = static_cast<int>(std::lround(baseHeight * scale));
+    gui.constrainSize(scaledWidth, scaledHeight);
+    if (!window)
+        setGuiSize(scaledWidth, scaledHeight);
+    else if (scaledWidth != width || scaledHeight != height)
+        sink.requestResize(scaledWidth, scaledHeight);
+}
+
+void EditorSession::setHostScale(double scale)
+{
+    hostScale = scale > 0.0 && std::isfinite(scale) ? scale : 0.0;
+    chooseSize(parent);
+}
+
+void EditorSession::setHostCanResize(bool canResize)
+{
+    gui.setHostCanResize(canResize);
+}
+
+void EditorSession::resize(int& newWidth, int& newHeight)
+{
+    setGuiSize(newWidth, newHeight);
+    newWidth = width;
+    newHeight = height;
+    if (window)
+        window->resize(width, height);
+    adoptGuiSize();
+}
+
+// A new image when the GUI's size changed, allocated before the old one goes.
+void EditorSession::adoptGuiSize()
+{
+    if (!window || (image->getWidth() == width && image->getHeight() == height))
+        return;
+    auto next = std::make_unique<PixelImage>(width, height);
+    next->fill(0x000000);
+    window->show(*next);
+    image = std::move(next);
+    requestRedraw();
+}
+
+void EditorSession::windowResized(int windowWidth, int windowHeight)
+{
+    // Read again, for the sizes to come; the host's size stands.
+    if (hostScale <= 0.0)
+        systemScale = EditorWindow::systemScale(parent);
+    setGuiSize(windowWidth, windowHeight);
+    adoptGuiSize();
+}
+
+void EditorSession::scaleChanged()
+{
+    chooseSize(parent);
+}
+
+bool EditorSession::open(uintptr_t parentWindow, const char* windowClassName)
 {
     if (window)
         close();
-    image.allocate(getWidth(), getHeight());
-    image.fill(0x000000);
-    window = EditorWindow::create(parent, width, height, *this, windowClassName);
+    getScale();
+    if (image->getWidth() != width || image->getHeight() != height)
+        image = std::make_unique<PixelImage>(width, height);
+    image->fill(0x000000);
+    window = EditorWindow::create(parentWindow, width, height, *this, windowClassName);
     if (!window)
         return false;
-    window->show(image);
+    parent = parentWindow;
+    window->show(*image);
     windowOpen.store(true);
     requestRedraw();
     return true;
@@ -123,13 +225,15 @@ void EditorSession::handlePendingEvents()
 
 void EditorSession::drawIfRequested()
 {
+    // What times out in the GUI (a wheel gesture) ends here.
+    withGui(nullptr, [&] { gui.idle(steadyMilliseconds()); });
     if (redrawPending.exchange(false))
         drawFrame();
 }
 
 void EditorSession::drawFrame()
 {
-    if (!image.getPixels())
+    if (!image->getPixels())
         return;
     {
         const auto start = std::chrono::steady_clock::now();
@@ -143,9 +247,9 @@ void EditorSession::drawFrame()
         if (nanoseconds > holdLongest.load())
             holdLongest.store(nanoseconds);
     }
-    gui.draw(image);
+    gui.draw(*image);
     if (window && window->isAlive())
-        window->show(image);
+        window->show(*image);
 }
 
 EditorSession::LockHold EditorSession::takeLockHold()
@@ -182,23 +286,37 @@ void EditorSession::endEdit(int32_t parameterIndex)
     pendingEdits.push_back({Edit::Kind::end, parameterIndex, 0.0f});
 }
 
-template <typename Action>
-void EditorSession::withGui(Action action)
+void EditorSession::requestResize(int newWidth, int newHeight)
 {
+    requestedWidth = newWidth;
+    requestedHeight = newHeight;
+}
+
+template <typename Action>
+void EditorSession::withGui(Mutex* held, Action action)
+{
+    const auto handOnResize = [this] {
+        if (requestedWidth > 0) {
+            const int newWidth = requestedWidth;
+            requestedWidth = 0;
+            sink.requestResize(newWidth, requestedHeight);
+        }
+    };
     if (delivering) {
         // Re-entered from the sink: the delivery vector is in use.
         std::vector<Edit> edits;
         {
-            OptionalLock held(lock);
+            OptionalLock locked(held);
             action();
             edits.swap(pendingEdits);
         }
         pendingEdits.reserve(editCapacity);
         deliver(edits);
+        handOnResize();
         return;
     }
     {
-        OptionalLock held(lock);
+        OptionalLock locked(held);
         action();
         deliveringEdits.swap(pendingEdits);
     }
@@ -212,6 +330,7 @@ void EditorSession::withGui(Action action)
         }
     } scope(*this);
     deliver(deliveringEdits);
+    handOnResize();
 }
 
 void EditorSession::deliver(std::vector<Edit>& edits)
@@ -235,16 +354,31 @@ void EditorSession::deliver(std::vector<Edit>& edits)
 void EditorSession::mouseDown(int x, int y)
 {
     buttonDown = true;
-    withGui([&] { gui.mouseDown(x, y); });
+    withGui(lock, [&] { gui.mouseDown(x, y); });
 }
 
 void EditorSession::mouseUp(int x, int y)
 {
     buttonDown = false;
-    withGui([&] { gui.mouseUp(x, y); });
+    withGui(lock, [&] { gui.mouseUp(x, y); });
 }
 
 void EditorSession::mouseMove(int x, int y)
 {
-    withGui([&] { gui.mouseMove(x, y); });
+    withGui(lock, [&] { gui.mouseMove(x, y); });
+}
+
+void EditorSession::mouseWheel(int x, int y, int notches)
+{
+    withGui(lock, [&] { gui.mouseWheel(x, y, notches, steadyMilliseconds()); });
+}
+
+void EditorSession::modifiersChanged(uint32_t modifiers)
+{
+    gui.setModifiers(modifiers);
+}
+
+void EditorSession::mouseLeave()
+{
+    withGui(nullptr, [&] { gui.mouseLeave(); });
 }

@@ -13,7 +13,12 @@
 // Per frame the session holds the lock only while the GUI copies its snapshot
 // (takeSnapshot); drawing and showing run without it. Mouse input runs the
 // GUI under the lock, then hands the edits the GUI reported to the sink
-// without it. Once open, neither frames nor mouse events allocate.
+// without it. Once open, neither frames nor mouse events allocate; a new size
+// allocates its image once.
+//
+// Size: the GUI's, which starts from the scale (the host's when it gave one,
+// else the window system's) and follows resize. A new scale, and the GUI's
+// own resize handle, ask the host through the sink's requestResize.
 //
 // The lock is the one that serialises the plug-in the GUI works on with its
 // other users (for the live plug-in: the audio thread and the host's calls).
@@ -35,7 +40,7 @@
 class EditSink;
 class Mutex;
 
-class EditorSession : private MusicPluginGuiCallback, private EditorMouse {
+class EditorSession : private MusicPluginGuiCallback, private EditorWindowEvents {
 public:
     // Becomes the GUI's callback. gui, lock and sink must outlive the session.
     EditorSession(MusicPluginGui& gui, Mutex* lock, EditSink& sink);
@@ -45,9 +50,23 @@ public:
     EditorSession(const EditorSession&) = delete;
     EditorSession& operator=(const EditorSession&) = delete;
 
-    // The GUI's size, asked of it once.
+    // The GUI's size, first chosen for the scale when asked.
     int getWidth();
     int getHeight();
+    // The size the GUI would take for a request (pure).
+    void constrainSize(int& width, int& height);
+    // The host gives the editor width x height: the GUI takes the nearest
+    // size it can (given back), the image and window follow, and a frame is
+    // requested.
+    void resize(int& width, int& height);
+    // The host's scale (1 for 96 dots per inch), which wins over the window
+    // system's; 0 for none. A new scale resizes the editor.
+    void setHostScale(double scale);
+    // The scale in use: the host's, else the window system's.
+    double getScale();
+    // Whether the host follows the sink's requestResize, so that the GUI may
+    // offer a resize handle.
+    void setHostCanResize(bool canResize);
 
     // A child window of parent (X11 Window id or HWND); a frame is requested.
     // An open window is closed first. False when no window could be made.
@@ -75,12 +94,15 @@ public:
     void mouseDown(int x, int y) override;
     void mouseUp(int x, int y) override;
     void mouseMove(int x, int y) override;
+    void mouseWheel(int x, int y, int notches) override;
+    void modifiersChanged(uint32_t modifiers) override;
+    void mouseLeave() override;
 
     // X11: the window's connection, for a host's run loop; -1 otherwise.
     int connectionFd() const;
     // X11 Window id or HWND; 0 while closed.
     uintptr_t windowHandle() const;
-    const PixelImage& getImage() const { return image; }
+    const PixelImage& getImage() const { return *image; }
 
     // How long frames held the lock since the last call, for measurements.
     struct LockHold {
@@ -100,21 +122,45 @@ private:
     void beginEdit(int32_t parameterIndex) override;
     void parameterChanged(int32_t parameterIndex, float normalizedValue) override;
     void endEdit(int32_t parameterIndex) override;
+    void requestResize(int width, int height) override;
 
-    // Runs action (a call into the GUI) under the lock, then hands the edits
-    // reported meanwhile to the sink without it.
+    // From the window.
+    void windowResized(int width, int height) override;
+    void scaleChanged() override;
+
+    // Runs action (a call into the GUI) under held (the lock, or null for
+    // calls that touch no plug-in state), then hands the edits and the
+    // resize request reported meanwhile to the sink without it.
     template <typename Action>
-    void withGui(Action action);
+    void withGui(Mutex* held, Action action);
+    void chooseSize(uintptr_t parent);
+    // The GUI takes width x height, constrained; true when its size changed.
+    bool setGuiSize(int width, int height);
+    void adoptGuiSize();
     void deliver(std::vector<Edit>& edits);
     void destroyWindow();
 
     MusicPluginGui& gui;
     Mutex* lock;
     EditSink& sink;
-    int width = -1;
-    int height = -1;
-    PixelImage image;
+    // The scales last applied; the window system's as last read.
+    double hostScale = 0.0;
+    double systemScale = 0.0;
+    double appliedScale = 0.0;
+    // A resize the GUI asked for, until it is handed to the sink.
+    int requestedWidth = 0;
+    int requestedHeight = 0;
+    // The GUI's size at the session's start, which scale 1 gives, and its
+    // size now, asked again after each change.
+    int baseWidth = 0;
+    int baseHeight = 0;
+    int width = 0;
+    int height = 0;
+    // Replaced whole on a resize, so that the window never shows freed
+    // pixels when a new image cannot be had.
+    std::unique_ptr<PixelImage> image;
     std::unique_ptr<EditorWindow> window;
+    uintptr_t parent = 0;
     std::atomic<bool> windowOpen{false};
     std::atomic<bool> redrawPending{false};
     bool buttonDown = false;

@@ -1,7 +1,8 @@
 // A plug-in editor's window, for every plug-in format: a visible child of the
 // host's window that shows a PixelImage and passes the left button (with the
-// capture held while it is down) and mouse movement to a sink. It includes
-// no format's header and knows no plug-in.
+// capture held while it is down), mouse movement, the wheel, the modifier
+// keys and changes of its size or of the screen's scale to a sink. It
+// includes no format's header and knows no plug-in.
 //
 // X11: the window lives on a Display connection of its own. Its events are
 // read only in handlePendingEvents, which never blocks; a host with a run
@@ -18,17 +19,29 @@
 
 class PixelImage;
 
-// Receives the window's mouse input in image coordinates (origin top left, y
+// Receives the window's input in image coordinates (origin top left, y
 // downwards); moves and the release may lie outside the window while the
 // button is down. A capture lost mid-drag arrives as a release at (0, 0).
-class EditorMouse {
+class EditorWindowEvents {
 public:
     virtual void mouseDown(int x, int y) = 0;
     virtual void mouseUp(int x, int y) = 0;
     virtual void mouseMove(int x, int y) = 0;
+    // Notches at (x, y), positive when turned away from the user.
+    virtual void mouseWheel(int x, int y, int notches) = 0;
+    // Shift and Ctrl as MusicPluginGui's flags, before the mouse event that
+    // reports a change of them.
+    virtual void modifiersChanged(uint32_t modifiers) = 0;
+    // The pointer left the window (not while the button is down).
+    virtual void mouseLeave() = 0;
+    // Someone else (the host) gave the window another size.
+    virtual void windowResized(int width, int height) = 0;
+    // The window system's scale for the window may have changed (Windows:
+    // the parent's DPI).
+    virtual void scaleChanged() = 0;
 
 protected:
-    ~EditorMouse() = default;
+    ~EditorWindowEvents() = default;
 };
 
 class EditorWindow {
@@ -40,17 +53,25 @@ public:
     // parent is an X11 Window id or an HWND. Null when no window system can
     // be reached (Linux without a display) or the parent does not exist.
     // Shows black until the first show.
-    static std::unique_ptr<EditorWindow> create(uintptr_t parent, int width, int height, EditorMouse& mouse,
+    static std::unique_ptr<EditorWindow> create(uintptr_t parent, int width, int height, EditorWindowEvents& events,
                                                 const char* windowClassName = defaultClassName);
+    // The window system's scale for windows in parent, 1 for 96 dots per
+    // inch: X11 the server's Xft.dpi resource, Windows the parent's DPI
+    // (older Windows, and hosts unaware of DPI, report 96). 1 when there is
+    // none to read.
+    static double systemScale(uintptr_t parent);
     // Destroys the window if the host has not already.
     ~EditorWindow();
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
     // Puts the image on the screen (X11 at once, Win32 at the next paint)
+    // at the window's top left, black around it where the window is larger,
     // and repaints from it whenever the window system asks, until the next
     // show. The image must stay alive, unchanged in size, until then.
     void show(const PixelImage& image);
+    // Gives the window another size (not reported back as windowResized).
+    void resize(int width, int height);
     // Handles every event already queued without waiting for more: repaints
     // and mouse input, which reaches the sink from inside this call.
     void handlePendingEvents();

@@ -2,14 +2,18 @@
 // connection of the editor's own.
 #include "platform/EditorWindow.h"
 
+#include "framework/NumberText.h"
+#include "gui/MusicPluginGui.h"
 #include "gui/PixelImage.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -145,6 +149,31 @@ void convertPixels(const PixelImage& image, XImage* target)
         }
 }
 
+// Xft.dpi from the resource text the server keeps ("Xft.dpi:\t192").
+double dotsPerInchOf(const char* resources)
+{
+    if (!resources)
+        return 0.0;
+    const std::string_view text(resources);
+    const std::string_view key = "Xft.dpi:";
+    for (size_t line = 0; line < text.size();) {
+        const size_t end = std::min(text.find('\n', line), text.size());
+        const std::string_view entry = text.substr(line, end - line);
+        if (entry.substr(0, key.size()) == key) {
+            const std::optional<double> dpi = parseReal(entry.substr(key.size()));
+            return dpi ? *dpi : 0.0;
+        }
+        line = end + 1;
+    }
+    return 0.0;
+}
+
+uint32_t modifiersOf(unsigned int state)
+{
+    return ((state & ShiftMask) ? MusicPluginGui::shiftKey : 0u)
+           | ((state & ControlMask) ? MusicPluginGui::controlKey : 0u);
+}
+
 void destroyImage(XImage*& ximage, bool sharedPixels)
 {
     if (!ximage)
@@ -158,7 +187,7 @@ void destroyImage(XImage*& ximage, bool sharedPixels)
 } // namespace
 
 struct EditorWindow::System {
-    EditorMouse* mouse = nullptr;
+    EditorWindowEvents* events = nullptr;
     Display* display = nullptr;
     Window window = 0;
     int width = 0;
@@ -172,15 +201,48 @@ struct EditorWindow::System {
     bool samePixelFormat = false;
     XImage* ximage = nullptr;
     const uint32_t* shownPixels = nullptr;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    uint32_t modifiers = 0;
     // Errors on our connection, and those already taken as the window's loss.
     unsigned long errors = 0;
     unsigned long errorsSeen = 0;
 
+    // The image at the top left; black where the window reaches beyond it.
     void put()
     {
-        if (window && ximage)
-            XPutImage(display, window, gc, ximage, 0, 0, 0, 0, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height));
+        if (!window || !ximage)
+            return;
+        const int w = std::min(width, ximage->width);
+        const int h = std::min(height, ximage->height);
+        XPutImage(display, window, gc, ximage, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
+        if (w < width)
+            XFillRectangle(display, window, gc, w, 0, static_cast<unsigned>(width - w), static_cast<unsigned>(height));
+        if (h < height)
+            XFillRectangle(display, window, gc, 0, h, static_cast<unsigned>(w), static_cast<unsigned>(height - h));
+    }
+    // A buffer of the window's pixel format for images of another.
+    void makeConvertedImage(int w, int h)
+    {
+        destroyImage(ximage, false);
+        ximage = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                              static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+        if (ximage) {
+            ximage->data = static_cast<char*>(
+                std::calloc(static_cast<size_t>(ximage->bytes_per_line), static_cast<size_t>(h)));
+            // Our pixel words are in the machine's byte order; Xlib converts
+            // if the server wants another.
+            ximage->byte_order = nativeByteOrder();
+        }
+    }
+    void reportModifiers(unsigned int state)
+    {
+        const uint32_t now = modifiersOf(state);
+        if (now != modifiers) {
+            modifiers = now;
+            events->modifiersChanged(now);
+        }
     }
     // Errors we did not expect mean the window went without a notice
     // reaching us yet.
@@ -195,8 +257,19 @@ struct EditorWindow::System {
 
 EditorWindow::EditorWindow(std::unique_ptr<System> system) : system(std::move(system)) {}
 
-std::unique_ptr<EditorWindow> EditorWindow::create(uintptr_t parent, int width, int height, EditorMouse& mouse,
-                                                   const char*)
+double EditorWindow::systemScale(uintptr_t)
+{
+    // A connection of its own, as the resources are those of when it opened.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1.0;
+    const double dpi = dotsPerInchOf(XResourceManagerString(display));
+    XCloseDisplay(display);
+    return dpi >= 24.0 && dpi <= 2400.0 ? dpi / 96.0 : 1.0;
+}
+
+std::unique_ptr<EditorWindow> EditorWindow::create(uintptr_t parent, int width, int height,
+                                                   EditorWindowEvents& events, const char*)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -205,7 +278,7 @@ std::unique_ptr<EditorWindow> EditorWindow::create(uintptr_t parent, int width, 
         return nullptr;
     auto system = std::make_unique<System>();
     System& s = *system;
-    s.mouse = &mouse;
+    s.events = &events;
     s.display = display;
     s.width = width;
     s.height = height;
@@ -213,7 +286,7 @@ std::unique_ptr<EditorWindow> EditorWindow::create(uintptr_t parent, int width, 
         ErrorTrap trap(display, s.errors);
         XSetWindowAttributes attributes{};
         attributes.event_mask =
-            ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+            ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
         attributes.background_pixmap = None;
         s.window = XCreateWindow(display, static_cast<Window>(parent), 0, 0, static_cast<unsigned>(width),
                                  static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -237,17 +310,8 @@ std::unique_ptr<EditorWindow> EditorWindow::create(uintptr_t parent, int width, 
     // 0: those windows get converted pixels with the alpha set opaque.
     s.samePixelFormat = attributes.depth == 24 && s.visual->red_mask == 0xFF0000 && s.visual->green_mask == 0x00FF00
                         && s.visual->blue_mask == 0x0000FF;
-    if (!s.samePixelFormat) {
-        s.ximage = XCreateImage(display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0, nullptr,
-                                static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-        if (s.ximage) {
-            s.ximage->data = static_cast<char*>(
-                std::calloc(static_cast<size_t>(s.ximage->bytes_per_line), static_cast<size_t>(height)));
-            // Our pixel words are in the machine's byte order; Xlib converts
-            // if the server wants another.
-            s.ximage->byte_order = nativeByteOrder();
-        }
-    }
+    if (!s.samePixelFormat)
+        s.makeConvertedImage(width, height);
     XFlush(display);
     return std::unique_ptr<EditorWindow>(new EditorWindow(std::move(system)));
 }
@@ -267,26 +331,47 @@ EditorWindow::~EditorWindow()
 void EditorWindow::show(const PixelImage& image)
 {
     System& s = *system;
-    if (image.getWidth() != s.width || image.getHeight() != s.height)
+    if (image.getWidth() <= 0 || image.getHeight() <= 0)
         return;
     ErrorTrap trap(s.display, s.errors);
+    const bool sameImage = s.shownPixels == image.getPixels() && s.shownWidth == image.getWidth()
+                           && s.shownHeight == image.getHeight();
     if (s.samePixelFormat) {
-        if (s.shownPixels != image.getPixels()) {
+        if (!sameImage) {
             destroyImage(s.ximage, true);
             s.ximage = XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,
                                     reinterpret_cast<char*>(const_cast<uint32_t*>(image.getPixels())),
-                                    static_cast<unsigned>(s.width), static_cast<unsigned>(s.height), 32,
-                                    image.getStride() * 4);
+                                    static_cast<unsigned>(image.getWidth()), static_cast<unsigned>(image.getHeight()),
+                                    32, image.getStride() * 4);
             if (s.ximage && s.ximage->bits_per_pixel != 32)
                 destroyImage(s.ximage, true);
             if (s.ximage)
                 s.ximage->byte_order = nativeByteOrder();
         }
-    } else if (s.ximage) {
-        convertPixels(image, s.ximage);
+    } else {
+        if (!s.ximage || s.ximage->width != image.getWidth() || s.ximage->height != image.getHeight())
+            s.makeConvertedImage(image.getWidth(), image.getHeight());
+        if (s.ximage)
+            convertPixels(image, s.ximage);
     }
     s.shownPixels = image.getPixels();
+    s.shownWidth = image.getWidth();
+    s.shownHeight = image.getHeight();
     s.put();
+    XFlush(s.display);
+    s.checkErrors();
+}
+
+void EditorWindow::resize(int width, int height)
+{
+    System& s = *system;
+    if (width <= 0 || height <= 0 || (width == s.width && height == s.height))
+        return;
+    s.width = width;
+    s.height = height;
+    ErrorTrap trap(s.display, s.errors);
+    if (s.window)
+        XResizeWindow(s.display, s.window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XFlush(s.display);
     s.checkErrors();
 }
@@ -326,20 +411,43 @@ void EditorWindow::handlePendingEvents()
                 break;
             }
         }
+        // A size the host gave the window, as opposed to one we asked for.
+        bool resized = false;
+        if (event.type == ConfigureNotify && event.xconfigure.window == s.window
+            && (event.xconfigure.width != s.width || event.xconfigure.height != s.height)) {
+            s.width = event.xconfigure.width;
+            s.height = event.xconfigure.height;
+            resized = true;
+        }
         // Outside the trap: the sink may call the host, which may make X
         // requests of its own, on its own connection.
         try {
             switch (event.type) {
             case ButtonPress:
+                s.reportModifiers(event.xbutton.state);
                 if (event.xbutton.button == Button1)
-                    s.mouse->mouseDown(event.xbutton.x, event.xbutton.y);
+                    s.events->mouseDown(event.xbutton.x, event.xbutton.y);
+                // Buttons 4 and 5 are the wheel turned away from the user
+                // and towards them.
+                else if (event.xbutton.button == Button4 || event.xbutton.button == Button5)
+                    s.events->mouseWheel(event.xbutton.x, event.xbutton.y, event.xbutton.button == Button4 ? 1 : -1);
                 break;
             case ButtonRelease:
+                s.reportModifiers(event.xbutton.state);
                 if (event.xbutton.button == Button1)
-                    s.mouse->mouseUp(event.xbutton.x, event.xbutton.y);
+                    s.events->mouseUp(event.xbutton.x, event.xbutton.y);
                 break;
             case MotionNotify:
-                s.mouse->mouseMove(event.xmotion.x, event.xmotion.y);
+                s.reportModifiers(event.xmotion.state);
+                s.events->mouseMove(event.xmotion.x, event.xmotion.y);
+                break;
+            case LeaveNotify:
+                if (event.xcrossing.mode == NotifyNormal && !(event.xcrossing.state & Button1Mask))
+                    s.events->mouseLeave();
+                break;
+            case ConfigureNotify:
+                if (resized)
+                    s.events->windowResized(s.width, s.height);
                 break;
             default:
                 break;

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
-TEST(EditorAllocation, FramesAndMouseEventsAllocateNothingOnceOpen)
+// At 512 x 256 and, once resized, at twice that: the new size allocates its
+// image once, its frames nothing.
+class EditorAllocation : public ::testing::TestWithParam<int> {};
+
+TEST_P(EditorAllocation, FramesAndMouseEventsAllocateNothingOnceOpen)
 {
-    X11Parent parent;
+    X11Parent parent(1200, 700);
     if (!parent.available())
         GTEST_SKIP() << "no X display";
     HostRecord host;
@@ -21,20 +25,31 @@ TEST(EditorAllocation, FramesAndMouseEventsAllocateNothingOnceOpen)
     ASSERT_TRUE(editor.open(parent.handle()));
     editor.idle();
     ASSERT_EQ(instance.gui->draws.load(), 1);
+    const int scale = GetParam();
+    int width = 512 * scale, height = 256 * scale;
+    session.resize(width, height);
+    ASSERT_EQ(width, 512 * scale);
+    editor.idle();
 
-    // A drag through the window's events, and one straight into the session.
+    // A drag through the window's events, and one straight into the
+    // session; the wheel over band A's handle and the pointer's leaving.
     const auto drag = [&](int from) {
         using Mouse = X11Mouse;
-        parent.sendMouse(editor.getWindowHandle(), Mouse::press, 268, 127);
+        parent.sendMouse(editor.getWindowHandle(), Mouse::press, 268 * scale, 127 * scale);
         for (int step = 0; step < 10; ++step) {
-            parent.sendMouse(editor.getWindowHandle(), Mouse::move, from + 7 * step, 60 + 3 * step);
+            parent.sendMouse(editor.getWindowHandle(), Mouse::move, (from + 7 * step) * scale, (60 + 3 * step) * scale);
             editor.idle();
         }
-        parent.sendMouse(editor.getWindowHandle(), Mouse::release, from + 70, 90);
+        parent.sendMouse(editor.getWindowHandle(), Mouse::release, (from + 70) * scale, 90 * scale);
         editor.idle();
-        session.mouseDown(from + 70, 90);
-        session.mouseMove(from + 90, 100);
-        session.mouseUp(from + 90, 100);
+        session.mouseDown((from + 70) * scale, 90 * scale);
+        session.mouseMove((from + 90) * scale, 100 * scale);
+        session.mouseUp((from + 90) * scale, 100 * scale);
+        session.mouseMove((from + 90) * scale, 100 * scale);
+        session.mouseWheel((from + 90) * scale, 100 * scale, 1);
+        editor.idle();
+        session.mouseLeave();
+        editor.idle();
     };
     drag(200);
 
@@ -56,3 +71,5 @@ TEST(EditorAllocation, FramesAndMouseEventsAllocateNothingOnceOpen)
     EXPECT_GT(host.snapshot().size(), 10u) << "the drags reached the host";
     editor.close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, EditorAllocation, ::testing::Values(1, 2));

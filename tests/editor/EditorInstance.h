@@ -35,6 +35,16 @@ public:
     void mouseDown(int x, int y) override { inner.mouseDown(x, y); }
     void mouseUp(int x, int y) override { inner.mouseUp(x, y); }
     void mouseMove(int x, int y) override { inner.mouseMove(x, y); }
+    void constrainSize(int& width, int& height) const override { inner.constrainSize(width, height); }
+    void setSize(int width, int height) override { inner.setSize(width, height); }
+    void setHostCanResize(bool canResize) override { inner.setHostCanResize(canResize); }
+    void mouseWheel(int x, int y, int notches, uint64_t milliseconds) override
+    {
+        inner.mouseWheel(x, y, notches, milliseconds);
+    }
+    void setModifiers(uint32_t modifiers) override { inner.setModifiers(modifiers); }
+    void mouseLeave() override { inner.mouseLeave(); }
+    void idle(uint64_t milliseconds) override { inner.idle(milliseconds); }
 
     mutable std::atomic<int> sizeRequests{0};
     std::atomic<int> draws{0};

@@ -12,6 +12,8 @@ class PrivateDisplay : public ::testing::Environment {
 public:
     void SetUp() override;
     void TearDown() override;
+    // Whether the display is the test's own rather than the one it was given.
+    bool isPrivate() const { return server >= 0; }
 
 private:
     pid_t server = -1;

@@ -1,7 +1,9 @@
 #include "tests/editor/X11Parent.h"
 
+#include "tests/editor/X11Pixels.h"
 #include "tests/reliability/X11Mouse.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 struct X11Parent::Parts {
@@ -9,12 +11,13 @@ struct X11Parent::Parts {
     Window window = 0;
 };
 
-X11Parent::X11Parent() : parts(std::make_unique<Parts>())
+X11Parent::X11Parent(int width, int height) : parts(std::make_unique<Parts>())
 {
     parts->display = XOpenDisplay(nullptr);
     if (!parts->display)
         return;
-    parts->window = XCreateSimpleWindow(parts->display, DefaultRootWindow(parts->display), 0, 0, 600, 300, 0, 0, 0);
+    parts->window = XCreateSimpleWindow(parts->display, DefaultRootWindow(parts->display), 0, 0,
+                                        static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
     XMapWindow(parts->display, parts->window);
     XSync(parts->display, False);
 }
@@ -55,6 +58,82 @@ void X11Parent::sendMouse(uintptr_t window, X11Mouse kind, int x, int y) const
 {
     if (parts->display)
         sendX11Mouse(parts->display, static_cast<unsigned long>(window), kind, x, y);
+}
+
+void X11Parent::sendInput(uintptr_t window, Input kind, unsigned button, int x, int y, unsigned state) const
+{
+    if (!parts->display)
+        return;
+    XEvent event{};
+    long mask = 0;
+    switch (kind) {
+    case Input::move:
+        event.xmotion.type = MotionNotify;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.state = state;
+        event.xmotion.same_screen = True;
+        mask = PointerMotionMask;
+        break;
+    case Input::leave:
+        event.xcrossing.type = LeaveNotify;
+        event.xcrossing.mode = NotifyNormal;
+        event.xcrossing.state = state;
+        mask = LeaveWindowMask;
+        break;
+    case Input::press:
+    case Input::release:
+        event.xbutton.type = kind == Input::press ? ButtonPress : ButtonRelease;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = button;
+        event.xbutton.state = state;
+        event.xbutton.same_screen = True;
+        mask = kind == Input::press ? ButtonPressMask : ButtonReleaseMask;
+        break;
+    }
+    event.xany.window = static_cast<Window>(window);
+    XSendEvent(parts->display, static_cast<Window>(window), False, mask, &event);
+    XSync(parts->display, False);
+}
+
+std::pair<int, int> X11Parent::windowSize(uintptr_t window) const
+{
+    if (!parts->display)
+        return {0, 0};
+    XSync(parts->display, False);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(parts->display, static_cast<Window>(window), &attributes);
+    return {attributes.width, attributes.height};
+}
+
+void X11Parent::resizeWindow(uintptr_t window, int width, int height) const
+{
+    if (!parts->display)
+        return;
+    XResizeWindow(parts->display, static_cast<Window>(window), static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XSync(parts->display, False);
+}
+
+std::vector<uint32_t> X11Parent::pixels(uintptr_t window, int width, int height) const
+{
+    if (!parts->display)
+        return {};
+    return readX11Pixels(parts->display, static_cast<unsigned long>(window), width, height);
+}
+
+void X11Parent::setResources(const std::string& text) const
+{
+    if (!parts->display)
+        return;
+    const Window root = DefaultRootWindow(parts->display);
+    if (text.empty())
+        XDeleteProperty(parts->display, root, XA_RESOURCE_MANAGER);
+    else
+        XChangeProperty(parts->display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.c_str()), static_cast<int>(text.size()));
+    XSync(parts->display, False);
 }
 
 namespace {
