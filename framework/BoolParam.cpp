@@ -1,5 +1,6 @@
 #include "framework/BoolParam.h"
 
+#include "framework/ParamTextReader.h"
 #include "framework/ValueTextReports.h"
 
 BoolParam::BoolParam(ParameterList* list, const std::string& id, const std::string& name, bool defaultValue)
@@ -45,6 +46,23 @@ void BoolParam::setValue(bool v)
     notifyValueListeners();
     notifyListeners();
 }
+
+std::optional<double> BoolParam::valueOfText(std::string_view text) const
+{
+    return TypedText::readSwitch(TypedText::trim(text));
+}
+
+double BoolParam::plainOfNormalized(double normalized) const noexcept { return normalized >= 0.5 ? 1.0 : 0.0; }
+
+double BoolParam::normalizedOfPlain(double plain) const noexcept { return plain >= 0.5 ? 1.0 : 0.0; }
+
+std::string BoolParam::textOfNormalized(double normalized) const { return displayOf(normalized >= 0.5); }
+
+std::string BoolParam::textOfPlain(double plain) const { return displayOf(plain >= 0.5); }
+
+std::optional<double> BoolParam::normalizedOfText(std::string_view text) const { return valueOfText(text); }
+
+std::optional<double> BoolParam::plainOfText(std::string_view text) const { return valueOfText(text); }
 
 OnOffParam::OnOffParam(ParameterList* list, const std::string& id, const std::string& name, bool defaultValue)
     : BoolParam(list, id, name, defaultValue)

@@ -24,6 +24,24 @@ public:
     bool getValue() const override;
     void setValue(bool value) override;
 
+    // A switch word: on/off, true/false, yes/no, 1/0, in any case.
+    std::optional<double> valueOfText(std::string_view text) const override;
+
+    // 0.5 and above is on, normalised and plain.
+    HostKind getHostKind() const override { return HostKind::toggle; }
+    int32_t getStepCount() const override { return 1; }
+    double getDefaultNormalized() const override { return defaultValue ? 1.0 : 0.0; }
+    double getPlainMin() const override { return 0.0; }
+    double getPlainMax() const override { return 1.0; }
+    double getPlainDefault() const override { return defaultValue ? 1.0 : 0.0; }
+    double getPlainValue() const override { return value ? 1.0 : 0.0; }
+    double plainOfNormalized(double normalized) const noexcept override;
+    double normalizedOfPlain(double plain) const noexcept override;
+    std::string textOfNormalized(double normalized) const override;
+    std::string textOfPlain(double plain) const override;
+    std::optional<double> normalizedOfText(std::string_view text) const override;
+    std::optional<double> plainOfText(std::string_view text) const override;
+
     bool getDefaultValue() const { return defaultValue; }
 
 private:

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "framework/HostDecibels.h"
 #include "framework/NumberText.h"
+#include "framework/ParamTextReader.h"
 
 namespace {
 
@@ -11,6 +13,16 @@ std::string formatThreeDigits(double value) { return value < 100 ? formatGeneral
 
 } // namespace
 
+std::optional<double> Display::read(std::string_view text, const std::string& label) const
+{
+    return TypedText::readNumber(text, label);
+}
+
+std::string Display::withLabel(const std::string& shown, const std::string& label) const
+{
+    return label.empty() ? shown : shown + " " + label;
+}
+
 std::string NormalDisplay::format(double value) const { return formatThreeDigits(value); }
 
 std::string DecibelDisplay::format(double value) const
@@ -18,6 +30,18 @@ std::string DecibelDisplay::format(double value) const
     if (value == 0)
         return "-oo";
     return formatFixed(20 * std::log10(value), 1);
+}
+
+std::optional<double> DecibelDisplay::read(std::string_view text, const std::string& label) const
+{
+    return TypedText::readDecibels(text, label);
+}
+
+double DecibelDisplay::toShownUnits(double value) const { return HostDecibels::ofGain(value); }
+
+double DecibelDisplay::fromShownUnits(double shown, bool rangeReachesSilence) const
+{
+    return HostDecibels::toGain(shown, rangeReachesSilence);
 }
 
 std::string SiDisplay::format(double value) const
@@ -48,9 +72,34 @@ std::string SiDisplay::format(double value) const
     return text;
 }
 
+std::optional<double> SiDisplay::read(std::string_view text, const std::string& label) const
+{
+    return TypedText::readSiNumber(text, label);
+}
+
+std::string SiDisplay::withLabel(const std::string& shown, const std::string& label) const
+{
+    if (label.empty())
+        return shown;
+    const std::size_t lastDigit = shown.find_last_of("0123456789");
+    if (lastDigit == std::string::npos)
+        return shown + " " + label;
+    const std::size_t digits = lastDigit + 1;
+    return shown.substr(0, digits) + " " + shown.substr(digits) + label;
+}
+
 ScaledDisplay::ScaledDisplay(double scale) : scale(scale) {}
 
 std::string ScaledDisplay::format(double value) const { return formatGeneral(value * scale, 6); }
+
+// The number as shown: 50 is 50 %, the value 0.5.
+std::optional<double> ScaledDisplay::read(std::string_view text, const std::string& label) const
+{
+    const std::optional<double> shown = TypedText::readNumber(text, label);
+    if (!shown)
+        return std::nullopt;
+    return *shown / scale;
+}
 
 MilliDisplay::MilliDisplay() : ScaledDisplay(1000.0) {}
 

@@ -1,9 +1,11 @@
 #include "framework/IntegerParam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "framework/NumberText.h"
+#include "framework/ParamTextReader.h"
 #include "framework/ValueTextReports.h"
 
 IntegerParam::IntegerParam(ParameterList* list, const std::string& id, const std::string& name,
@@ -81,4 +83,67 @@ void IntegerParam::setValue(int v)
     value = v;
     notifyValueListeners();
     notifyListeners();
+}
+
+std::optional<double> IntegerParam::valueOfText(std::string_view text) const
+{
+    const std::string_view trimmed = TypedText::trim(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    return TypedText::readWholeNumber(trimmed, getLabel());
+}
+
+int32_t IntegerParam::getStepCount() const
+{
+    const int64_t steps = static_cast<int64_t>(max) - min;
+    return static_cast<int32_t>(std::clamp<int64_t>(steps, 0, INT32_MAX));
+}
+
+double IntegerParam::normalizedOfWhole(double whole) const noexcept
+{
+    if (max == min)
+        return 0.5;
+    return (whole - min) / (static_cast<double>(max) - min);
+}
+
+double IntegerParam::getDefaultNormalized() const { return normalizedOfWhole(defaultValue); }
+
+double IntegerParam::plainOfNormalized(double normalized) const noexcept
+{
+    const double n = limited(normalized, 0.0, 1.0);
+    if (n == 1.0)
+        return max;
+    const double count = static_cast<double>(max) - min + 1;
+    return limited(static_cast<double>(min) + std::trunc(n * count), min, max);
+}
+
+double IntegerParam::normalizedOfPlain(double plain) const noexcept
+{
+    return normalizedOfWhole(std::round(limited(plain, min, max)));
+}
+
+std::string IntegerParam::textOfNormalized(double normalized) const
+{
+    return formatInteger(static_cast<long long>(plainOfNormalized(normalized)));
+}
+
+std::string IntegerParam::textOfPlain(double plain) const
+{
+    return formatInteger(std::llround(limited(plain, min, max)));
+}
+
+std::optional<double> IntegerParam::normalizedOfText(std::string_view text) const
+{
+    const std::optional<double> v = valueOfText(text);
+    if (!v)
+        return std::nullopt;
+    return normalizedOfWhole(limited(*v, min, max));
+}
+
+std::optional<double> IntegerParam::plainOfText(std::string_view text) const
+{
+    const std::optional<double> v = valueOfText(text);
+    if (!v)
+        return std::nullopt;
+    return limited(*v, min, max);
 }

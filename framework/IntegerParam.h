@@ -27,11 +27,33 @@ public:
     // Throws std::out_of_range("in IntegerParam::setValue") outside [min, max].
     void setValue(int value) override;
 
+    // A whole number, optionally with the label, rounded.
+    std::optional<double> valueOfText(std::string_view text) const override;
+
+    HostKind getHostKind() const override { return HostKind::stepped; }
+    int32_t getStepCount() const override;
+    double getDefaultNormalized() const override;
+    double getPlainMin() const override { return min; }
+    double getPlainMax() const override { return max; }
+    double getPlainDefault() const override { return defaultValue; }
+    double getPlainValue() const override { return value; }
+    // One equal bucket per value, as setNormalized.
+    double plainOfNormalized(double normalized) const noexcept override;
+    // Rounded to the nearest value.
+    double normalizedOfPlain(double plain) const noexcept override;
+    std::string textOfNormalized(double normalized) const override;
+    std::string textOfPlain(double plain) const override;
+    std::optional<double> normalizedOfText(std::string_view text) const override;
+    std::optional<double> plainOfText(std::string_view text) const override;
+
     int32_t getDefaultValue() const { return defaultValue; }
     int32_t getMin() const { return min; }
     int32_t getMax() const { return max; }
 
 private:
+    // Where a whole number within the bounds lies on the 0..1 scale.
+    double normalizedOfWhole(double whole) const noexcept;
+
     int32_t value;
     const int32_t defaultValue;
     const int32_t min;

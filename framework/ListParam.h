@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/Param.h"
@@ -26,6 +28,33 @@ public:
     virtual int32_t getNumItems() const = 0;
     virtual std::string getItemValueText(int32_t position) const = 0;
     virtual std::string getItemDisplayText(int32_t position) const = 0;
+    // The positions of the current and the default item; -1 and 0 without items.
+    virtual int32_t getIndex() const = 0;
+    virtual int32_t getDefaultIndex() const = 0;
+
+    // An item's shown or stored text: its position.
+    std::optional<double> valueOfText(std::string_view text) const override;
+
+    // Plain values are positions, 0 to getNumItems() - 1 (0 when empty); a
+    // normalised value picks its item by equal buckets, as setNormalized.
+    HostKind getHostKind() const override { return HostKind::list; }
+    int32_t getStepCount() const override;
+    double getDefaultNormalized() const override;
+    double getPlainMin() const override { return 0.0; }
+    double getPlainMax() const override;
+    double getPlainDefault() const override { return getDefaultIndex(); }
+    double getPlainValue() const override;
+    double plainOfNormalized(double normalized) const noexcept override;
+    // Rounded to the nearest position.
+    double normalizedOfPlain(double plain) const noexcept override;
+    std::string textOfNormalized(double normalized) const override;
+    std::string textOfPlain(double plain) const override;
+    std::optional<double> normalizedOfText(std::string_view text) const override;
+    std::optional<double> plainOfText(std::string_view text) const override;
+
+private:
+    int32_t positionOfPlain(double plain) const noexcept;
+    double normalizedOfPosition(int32_t position) const noexcept;
 };
 
 // Chooses one of an ordered list of items, each a value of T with a text for
@@ -200,8 +229,8 @@ public:
     {
         return validPosition(position) ? items[static_cast<std::size_t>(position)].displayText : std::string();
     }
-    int32_t getIndex() const { return index; }
-    int32_t getDefaultIndex() const { return defaultIndex; }
+    int32_t getIndex() const override { return index; }
+    int32_t getDefaultIndex() const override { return defaultIndex; }
 
 private:
     struct Item {

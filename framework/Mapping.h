@@ -7,6 +7,8 @@ public:
     virtual ~Mapping() = default;
     virtual double toNormalized(double value, double min, double max) const = 0;
     virtual double fromNormalized(double normalized, double min, double max) const = 0;
+    // Equal steps of the normalised value are equal ratios of the value.
+    virtual bool isLogarithmic() const { return false; }
 };
 
 // Even spread; extrapolates outside 0..1.
@@ -21,6 +23,7 @@ class LogarithmicMapping : public Mapping {
 public:
     double toNormalized(double value, double min, double max) const override;
     double fromNormalized(double normalized, double min, double max) const override;
+    bool isLogarithmic() const override { return true; }
 };
 
 // Linear in the exponent-th root of the value, sign-preserving; the result of

@@ -21,6 +21,27 @@ std::string Param::getName() const { return name; }
 
 std::string Param::getLabel() const { return label; }
 
+bool Param::isLogarithmic() const { return false; }
+
+bool Param::minimumIsSilence() const { return false; }
+
+std::string Param::labelledTextOfPlain(double plain) const
+{
+    const std::string shown = textOfPlain(plain);
+    return label.empty() ? shown : shown + " " + label;
+}
+
+std::string Param::getGroup() const
+{
+    const std::size_t colon = name.find(':');
+    return colon == std::string::npos ? std::string() : name.substr(0, colon);
+}
+
+double Param::limited(double value, double low, double high)
+{
+    return value >= low ? (value <= high ? value : high) : low;
+}
+
 void Param::addListener(std::unique_ptr<ValueListener<double>> listener)
 {
     if (!listener)

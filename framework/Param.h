@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "framework/HostView.h"
 #include "framework/ValueListener.h"
 
 class ParameterList;
@@ -10,7 +13,9 @@ class TextDiagnostics;
 
 // A value that a host, a preset or the editor can change, seen through its
 // text and normalised (0..1) forms. Every real change notifies listeners.
-class Param {
+// Each kind answers the host's questions (HostView) from its own mapping
+// and display.
+class Param : public HostView {
 public:
     // With a list, the parameter appends itself to it, so the index in the
     // list is the order of construction.
@@ -34,12 +39,30 @@ public:
     virtual double getNormalized() const = 0;
     virtual void setNormalized(double normalized) = 0;
 
+    // The value a typed text means (the grammar is ParamTextReader's), in
+    // the units the parameter stores: a gain's linear factor, hertz, the
+    // whole number, 0 or 1 for a switch, the item's position. Not limited to
+    // the range, so that callers can refuse what lies outside it; nullopt
+    // when unreadable.
+    virtual std::optional<double> valueOfText(std::string_view text) const = 0;
+
+    // The parts of the host's view that most kinds share: no logarithmic
+    // scale, no silence, the label after a space, the group from the name.
+    bool isLogarithmic() const override;
+    bool minimumIsSilence() const override;
+    std::string labelledTextOfPlain(double plain) const override;
+    std::string getGroup() const override;
+
     // Calls the listener once with getNormalized(), then keeps it. If that
     // call throws, the listener is destroyed and not kept.
     void addListener(std::unique_ptr<ValueListener<double>> listener);
     // Hands the listener back without calling it; null when not registered.
     std::unique_ptr<ValueListener<double>> removeListener(ValueListener<double>* listener);
     void notifyListeners();
+
+protected:
+    // The value within [low, high]; low for a NaN.
+    static double limited(double value, double low, double high);
 
 private:
     const std::string id;

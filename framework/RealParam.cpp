@@ -1,10 +1,12 @@
 #include "framework/RealParam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
 
 #include "framework/NumberText.h"
+#include "framework/ParamTextReader.h"
 #include "framework/ValueTextReports.h"
 
 RealParam::RealParam(ParameterList* list, const std::string& id, const std::string& name, const std::string& label,
@@ -62,11 +64,7 @@ double RealParam::getNormalized() const { return mapping->toNormalized(value, mi
 
 void RealParam::setNormalized(double normalized) { setValue(mapping->fromNormalized(normalized, min, max)); }
 
-double RealParam::normalizedOf(double v) const
-{
-    const double clamped = v < min ? min : v > max ? max : v;
-    return mapping->toNormalized(clamped, min, max);
-}
+double RealParam::normalizedOf(double v) const { return mapping->toNormalized(limited(v, min, max), min, max); }
 
 double RealParam::getValue() const { return value; }
 
@@ -85,3 +83,71 @@ void RealParam::setValue(double v)
 double RealParam::getMin() const { return min; }
 
 double RealParam::getMax() const { return max; }
+
+std::optional<double> RealParam::valueOfText(std::string_view text) const
+{
+    const std::string_view trimmed = TypedText::trim(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    return display->read(trimmed, getLabel());
+}
+
+double RealParam::valueOfNormalized(double normalized) const noexcept
+{
+    return limited(mapping->fromNormalized(limited(normalized, 0.0, 1.0), min, max), min, max);
+}
+
+double RealParam::valueOfPlain(double plain) const noexcept
+{
+    return limited(display->fromShownUnits(plain, min <= 0), min, max);
+}
+
+double RealParam::getDefaultNormalized() const { return mapping->toNormalized(defaultValue, min, max); }
+
+// A negative scale would turn the bounds round.
+double RealParam::getPlainMin() const { return std::min(display->toShownUnits(min), display->toShownUnits(max)); }
+
+double RealParam::getPlainMax() const { return std::max(display->toShownUnits(min), display->toShownUnits(max)); }
+
+double RealParam::getPlainDefault() const { return display->toShownUnits(defaultValue); }
+
+double RealParam::getPlainValue() const { return display->toShownUnits(value); }
+
+bool RealParam::isLogarithmic() const { return mapping->isLogarithmic() && !display->showsDecibels(); }
+
+bool RealParam::minimumIsSilence() const { return display->showsDecibels() && min <= 0; }
+
+double RealParam::plainOfNormalized(double normalized) const noexcept
+{
+    return display->toShownUnits(valueOfNormalized(normalized));
+}
+
+double RealParam::normalizedOfPlain(double plain) const noexcept
+{
+    return mapping->toNormalized(valueOfPlain(plain), min, max);
+}
+
+std::string RealParam::textOfNormalized(double normalized) const { return display->format(valueOfNormalized(normalized)); }
+
+std::string RealParam::textOfPlain(double plain) const { return display->format(valueOfPlain(plain)); }
+
+std::string RealParam::labelledTextOfPlain(double plain) const
+{
+    return display->withLabel(textOfPlain(plain), getLabel());
+}
+
+std::optional<double> RealParam::normalizedOfText(std::string_view text) const
+{
+    const std::optional<double> v = valueOfText(text);
+    if (!v)
+        return std::nullopt;
+    return normalizedOf(*v);
+}
+
+std::optional<double> RealParam::plainOfText(std::string_view text) const
+{
+    const std::optional<double> v = valueOfText(text);
+    if (!v)
+        return std::nullopt;
+    return display->toShownUnits(limited(*v, min, max));
+}

@@ -34,6 +34,27 @@ public:
     virtual double getMin() const;
     virtual double getMax() const;
 
+    std::optional<double> valueOfText(std::string_view text) const override;
+
+    HostKind getHostKind() const override { return HostKind::continuous; }
+    int32_t getStepCount() const override { return 0; }
+    double getDefaultNormalized() const override;
+    double getPlainMin() const override;
+    double getPlainMax() const override;
+    double getPlainDefault() const override;
+    double getPlainValue() const override;
+    // Per octave of the value, unless shown in decibels (even in dB then).
+    bool isLogarithmic() const override;
+    // A gain shown in decibels whose range includes 0.
+    bool minimumIsSilence() const override;
+    double plainOfNormalized(double normalized) const noexcept override;
+    double normalizedOfPlain(double plain) const noexcept override;
+    std::string textOfNormalized(double normalized) const override;
+    std::string textOfPlain(double plain) const override;
+    std::string labelledTextOfPlain(double plain) const override;
+    std::optional<double> normalizedOfText(std::string_view text) const override;
+    std::optional<double> plainOfText(std::string_view text) const override;
+
     double getDefaultValue() const { return defaultValue; }
     // Where a value lies on the 0..1 scale, the value first clamped to the
     // bounds; for readers of typed text that must not change the parameter.
@@ -41,6 +62,10 @@ public:
     const Display& getDisplay() const { return *display; }
 
 private:
+    // The value the parameter would hold, within its bounds.
+    double valueOfNormalized(double normalized) const noexcept;
+    double valueOfPlain(double plain) const noexcept;
+
     double value;
     const double min;
     const double max;
