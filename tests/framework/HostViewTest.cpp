@@ -7,40 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "framework/BoolParam.h"
 #include "framework/HostDecibels.h"
-#include "framework/IntegerParam.h"
-#include "framework/ListParam.h"
-#include "framework/UnitParams.h"
+#include "tests/framework/ParamKinds.h"
 #include "tests/framework/RecordingListener.h"
 
 namespace {
 
-// The equaliser's kinds and ranges, and the framework's other kinds.
-struct Parameters {
-    GainParam master{nullptr, "masterGain", "Master gain", 1.0, 0.0, 4.0};
-    RelativeGainParam gain{nullptr, "A:peakingGain", "A:gain", 1.0, 0.125, 8.0};
-    FrequencyParam frequency{nullptr, "A:centerFreq", "A:center freq", 750.0, 20.0, 20000.0};
-    QParam q{nullptr, "A:Q", "A:Q", 1.0, 0.0625, 32.0};
-    OnOffParam bypass{nullptr, "A:bypass", "A:bypass", false};
+// ParamKinds, a second switch, a whole number whose range starts below 0,
+// and a list without items.
+struct Parameters : ParamKinds {
     YesNoParam compensate{nullptr, "A:useGainCompensation", "A:compensate gain", true};
-    ListParam<int> type{nullptr, "A:type", "A:type"};
-    PercentParam percent{nullptr, "mix", "mix", 0.5, 0.0, 1.0};
-    TimeParam time{nullptr, "attack", "attack", 0.01, 0.0001, 1.0};
-    IntegerParam steps{nullptr, "steps", "B:steps", "st", 1, -2, 3};
+    IntegerParam offset{nullptr, "offset", "B:offset", "st", 1, -2, 3};
     ListParam<int> empty{nullptr, "empty", "empty"};
-
-    Parameters()
-    {
-        type.addItem(0, "kestroA", "Kestro A");
-        type.addItem(1, "kestroB", "Kestro B");
-        type.addItem(2, "orfanidis", "Orfanidis");
-        type.setDefaultValue(1);
-    }
 
     std::vector<Param*> all()
     {
-        return {&master, &gain, &frequency, &q, &bypass, &compensate, &type, &percent, &time, &steps, &empty};
+        return {&master, &gain, &frequency, &q, &bypass, &compensate, &type, &percent, &time, &steps, &offset, &empty};
     }
 };
 
@@ -69,7 +51,8 @@ TEST(HostView, KindsRangesAndDefaults)
         {p.type, HostKind::list, 2, 0.0, 2.0, 1.0, 0.5, false, false, "A"},
         {p.percent, HostKind::continuous, 0, 0.0, 100.0, 50.0, 0.5, false, false, ""},
         {p.time, HostKind::continuous, 0, 0.0001, 1.0, 0.01, (std::pow(0.01, 0.25) - 0.1) / 0.9, false, false, ""},
-        {p.steps, HostKind::stepped, 5, -2.0, 3.0, 1.0, 0.6, false, false, "B"},
+        {p.steps, HostKind::stepped, 3, 0.0, 3.0, 1.0, 1.0 / 3.0, false, false, ""},
+        {p.offset, HostKind::stepped, 5, -2.0, 3.0, 1.0, 0.6, false, false, "B"},
         {p.empty, HostKind::list, 0, 0.0, 0.0, 0.0, 0.5, false, false, ""},
     };
     for (const auto& c : cases) {
@@ -134,13 +117,13 @@ TEST(HostView, PlainValuesBeyondTheRangeAreLimited)
         {p.master, nan, 0.0},                     {p.gain, HostDecibels::silenceDb, 0.0},
         {p.frequency, 5.0, 0.0},                  {p.frequency, 1e9, 1.0},       {p.bypass, 0.49, 0.0},
         {p.bypass, 0.5, 1.0},                     {p.type, 1.4, 0.5},            {p.type, 9.0, 1.0},
-        {p.type, -3.0, 0.0},                      {p.type, nan, 0.0},            {p.steps, 0.6, 0.6},
-        {p.steps, -40.0, 0.0},                    {p.empty, 3.0, 0.5},           {p.percent, 25.0, 0.25},
+        {p.type, -3.0, 0.0},                      {p.type, nan, 0.0},            {p.offset, 0.6, 0.6},
+        {p.offset, -40.0, 0.0},                    {p.empty, 3.0, 0.5},           {p.percent, 25.0, 0.25},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.param.normalizedOfPlain(c.plain), c.normalized) << c.param.getId() << " at " << c.plain;
     EXPECT_EQ(p.frequency.textOfNormalized(nan), "20");
-    EXPECT_EQ(p.type.textOfNormalized(-1.0), "Kestro A");
+    EXPECT_EQ(p.type.textOfNormalized(-1.0), "kestroA");
     EXPECT_EQ(p.empty.textOfNormalized(0.7), "");
 }
 
@@ -157,8 +140,8 @@ TEST(HostView, LabelledTextsOfPlainValues)
         {p.frequency, 1000.0, "1 kHz"},  {p.frequency, 1500.0, "1.5 kHz"}, {p.frequency, 20.0, "20 Hz"},
         {p.master, 6.0, "6.0 dB"},       {p.master, -95.0, "-oo dB"},       {p.gain, -90.0, "-18.1 dB"},
         {p.q, 4.0, "4"},                 {p.percent, 25.0, "25 %"},         {p.time, 0.002, "2 ms"},
-        {p.steps, 2.4, "2 st"},          {p.bypass, 1.0, "on"},             {p.compensate, 0.0, "no"},
-        {p.type, 2.0, "Orfanidis"},
+        {p.offset, 2.4, "2 st"},          {p.bypass, 1.0, "on"},             {p.compensate, 0.0, "no"},
+        {p.type, 2.0, "orfanidis"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.param.labelledTextOfPlain(c.plain), c.text) << c.param.getId() << " at " << c.plain;
@@ -174,7 +157,7 @@ TEST(HostView, TypedTextsAsPlainValues)
     } cases[] = {
         {p.master, "-inf", HostDecibels::silenceDb}, {p.master, "+6 dB", 6.0},  {p.master, "2x", db(2.0)},
         {p.master, "30", db(4.0)},                   {p.frequency, "1.5k", 1500.0}, {p.frequency, "9 GHz", 20000.0},
-        {p.percent, "20", 20.0},                     {p.steps, "2.6 st", 3.0},  {p.bypass, "ON", 1.0},
+        {p.percent, "20", 20.0},                     {p.offset, "2.6 st", 3.0},  {p.bypass, "ON", 1.0},
         {p.type, "kestro b", 1.0},                   {p.type, "kestro c", std::nullopt},
         {p.q, "  ", std::nullopt},
     };
