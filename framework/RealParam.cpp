@@ -127,7 +127,10 @@ double RealParam::normalizedOfPlain(double plain) const noexcept
     return mapping->toNormalized(valueOfPlain(plain), min, max);
 }
 
-std::string RealParam::textOfNormalized(double normalized) const { return display->format(valueOfNormalized(normalized)); }
+std::string RealParam::textOfNormalized(double normalized) const
+{
+    return display->format(valueOfNormalized(normalized));
+}
 
 std::string RealParam::textOfPlain(double plain) const { return display->format(valueOfPlain(plain)); }
 
