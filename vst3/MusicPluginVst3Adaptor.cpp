@@ -1,10 +1,6 @@
 #include "vst3/MusicPluginVst3Adaptor.h"
 
-#include "framework/BoolParam.h"
-#include "framework/IntegerParam.h"
-#include "framework/ListParam.h"
 #include "framework/MusicPlugin.h"
-#include "framework/ParamTextReader.h"
 #include "instance/StoredState.h"
 #include "gui/MusicPluginGui.h"
 #include "platform/EditorSession.h"
@@ -48,23 +44,13 @@ MusicPluginVst3Adaptor::MusicPluginVst3Adaptor(const PluginMaker& makePlugin, Ed
       slice(instance.getPlugin()),
       changes(static_cast<size_t>(instance.getPlugin().getParameters().size())),
       mirror(makePlugin()),
-      texts(makePlugin()),
       makeEditor(std::move(makeEditor))
 {
-    // A fresh plug-in holds every default.
-    const ParameterList& parameters = texts->getParameters();
+    const ParameterList& parameters = mirror->getParameters();
     for (int32_t i = 0; i < parameters.size(); ++i) {
-        const Param* param = parameters.get(i);
-        ParamFacts f{0, kCanAutomate, param->getNormalized()};
-        if (dynamic_cast<const BoolParam*>(param)) {
-            f.stepCount = 1;
-        } else if (const auto* list = dynamic_cast<const AbstractListParam*>(param)) {
-            f.stepCount = std::max(list->getNumItems() - 1, 0);
-            f.flags |= kIsList;
-        } else if (const auto* integer = dynamic_cast<const IntegerParam*>(param)) {
-            f.stepCount = std::max(integer->getMax() - integer->getMin(), 0);
-        }
-        facts.push_back(f);
+        const Param& param = *parameters.get(i);
+        const int32 flags = kCanAutomate | (param.getHostKind() == HostKind::list ? kIsList : 0);
+        facts.push_back(ParamFacts{param.getStepCount(), flags, param.getDefaultNormalized()});
     }
 }
 
@@ -478,12 +464,8 @@ tresult PLUGIN_API MusicPluginVst3Adaptor::getParamStringByValue(ParamID id, Par
             return kInvalidArgument;
         std::string shown;
         {
-            // The text plug-in takes the value, so that nothing that shows or
-            // processes hears of it.
             MutexLock lock(mirrorMutex);
-            Param* param = texts->getParameters().get(static_cast<int32_t>(id));
-            param->setNormalized(std::clamp(valueNormalized, 0.0, 1.0));
-            shown = param->getDisplayString();
+            shown = mirrorParam(id)->textOfNormalized(valueNormalized);
         }
         copyToUtf16(string, 128, shown);
         return kResultOk;
@@ -502,7 +484,7 @@ tresult PLUGIN_API MusicPluginVst3Adaptor::getParamValueByString(ParamID id, TCh
         std::optional<double> value;
         {
             MutexLock lock(mirrorMutex);
-            value = readNormalizedText(*mirrorParam(id), text);
+            value = mirrorParam(id)->normalizedOfText(text);
         }
         if (!value)
             return kResultFalse;

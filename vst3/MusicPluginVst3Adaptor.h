@@ -65,8 +65,8 @@ public:
     // Makes the editor of a mirror plug-in; empty, or making none: no editor.
     using EditorMaker = std::function<std::unique_ptr<MusicPluginGui>(MusicPlugin& mirror)>;
 
-    // Makes the plug-in three times: the one that processes audio, the
-    // controller's mirror, and one that only turns values into texts.
+    // Makes the plug-in twice: the one that processes audio and the
+    // controller's mirror.
     MusicPluginVst3Adaptor(const PluginMaker& makePlugin, EditorMaker makeEditor);
 
     MusicPluginVst3Adaptor(const MusicPluginVst3Adaptor&) = delete;
@@ -180,7 +180,6 @@ private:
     // Controller side, behind mirrorMutex.
     Mutex mirrorMutex;
     std::unique_ptr<MusicPlugin> mirror;
-    std::unique_ptr<MusicPlugin> texts;
     // Fixed at construction, read without a lock.
     struct ParamFacts {
         vst3::int32 stepCount;
