@@ -4,7 +4,6 @@
 //
 //   <product>_lv2_turtle DIR DSP_BINARY [UI_BINARY]
 #include "ProductIdentity.h"
-#include "framework/ListParam.h"
 #include "framework/MusicPlugin.h"
 #include "framework/NumberText.h"
 #include "framework/PresetText.h"
@@ -79,22 +78,29 @@ std::string controlPort(uint32_t index, const ControlPort& port, const Param& pa
         << quoted(port.name) << " ;\n"
         << "\t\tlv2:default " << number(port.defaultValue) << " ;\n\t\tlv2:minimum " << number(port.minimum)
         << " ;\n\t\tlv2:maximum " << number(port.maximum) << " ;\n";
-    if (port.unit == ControlPort::Unit::Hertz)
-        out << "\t\tunits:unit units:hz ;\n";
-    else if (port.unit == ControlPort::Unit::Decibel)
-        out << "\t\tunits:unit units:db ;\n";
+    if (!port.unit.empty())
+        out << "\t\tunits:unit units:" << port.unit << " ;\n";
     if (port.logarithmic)
         out << "\t\tlv2:portProperty pprops:logarithmic ;\n";
-    if (port.kind == ControlPort::Kind::Gain)
-        out << "\t\trdfs:comment " << quoted("At " + number(silenceDb) + " dB and below: silence.") << " ;\n";
-    if (port.kind == ControlPort::Kind::Toggle)
+    if (port.silenceAtMinimum)
+        out << "\t\trdfs:comment " << quoted("At " + number(port.minimum) + " dB and below: silence.") << " ;\n";
+    switch (port.kind) {
+    case HostKind::continuous:
+        break;
+    case HostKind::stepped:
+        out << "\t\tlv2:portProperty lv2:integer ;\n";
+        break;
+    case HostKind::toggle:
         out << "\t\tlv2:portProperty lv2:toggled ;\n";
-    if (port.kind == ControlPort::Kind::Choice) {
+        break;
+    case HostKind::list:
         out << "\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n";
-        const auto& list = static_cast<const AbstractListParam&>(param);
-        for (int32_t k = 0; k < port.items; ++k)
-            out << "\t\tlv2:scalePoint [ rdfs:label " << quoted(list.getItemDisplayText(k)) << " ; rdf:value " << k
-                << " ] ;\n";
+        // A list without items has no point to name.
+        for (int32_t k = 0; k <= param.getStepCount(); ++k)
+            if (!param.textOfPlain(k).empty())
+                out << "\t\tlv2:scalePoint [ rdfs:label " << quoted(param.textOfPlain(k)) << " ; rdf:value " << k
+                    << " ] ;\n";
+        break;
     }
     out << "\t]";
     return out.str();

@@ -1,6 +1,11 @@
 // Port values become the normalised values the parameters' own mappings
-// give, with the master gain's finite floor meaning silence.
+// give, with the master gain's finite floor meaning silence; the ports
+// follow the parameters' host view.
 #include "equaliser/Borvane.h"
+#include "framework/BoolParam.h"
+#include "framework/IntegerParam.h"
+#include "framework/ListParam.h"
+#include "framework/UnitParams.h"
 #include "lv2/ControlPorts.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +79,52 @@ TEST_F(Ports, NotANumberMeansNothing)
     for (const ControlPort& port : ports)
         EXPECT_FALSE(port.normalizedFromPort(std::nanf(""), n));
     EXPECT_EQ(n, 0.25f);
+}
+
+// Every kind of parameter has a port: whole numbers, other units, lists of
+// any item type, in the units of the parameter's host view.
+TEST(ControlPorts, EveryParameterKindHasAPort)
+{
+    ParameterList list;
+    PercentParam mix(&list, "mix", "mix", 0.5, 0.0, 1.0);
+    TimeParam attack(&list, "attack", "attack", 0.01, 0.0001, 1.0);
+    IntegerParam voices(&list, "voices", "voices", "", 2, 1, 8);
+    YesNoParam invert(&list, "invert", "invert", false);
+    ListParam<char> shape(&list, "shape", "shape");
+    shape.addItem('s', "sine", "Sine");
+    shape.addItem('q', "square", "Square");
+
+    const std::vector<ControlPort> ports = describeControlPorts(list);
+    ASSERT_EQ(ports.size(), 5u);
+    const struct {
+        HostKind kind;
+        const char* unit;
+        float minimum, maximum, defaultValue, port;
+        float normalized;
+    } expected[] = {
+        {HostKind::continuous, "pc", 0.0f, 100.0f, 50.0f, 25.0f, 0.25f},
+        {HostKind::continuous, "s", 0.0001f, 1.0f, 0.01f, 2.0f, 1.0f},
+        {HostKind::stepped, "", 1.0f, 8.0f, 2.0f, 4.4f, 3.0f / 7.0f},
+        {HostKind::toggle, "", 0.0f, 1.0f, 0.0f, 0.1f, 1.0f},
+        {HostKind::list, "", 0.0f, 1.0f, 0.0f, 0.7f, 1.0f},
+    };
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const ControlPort& port = ports[i];
+        const auto& e = expected[i];
+        SCOPED_TRACE(port.symbol);
+        EXPECT_EQ(port.kind, e.kind);
+        EXPECT_EQ(port.unit, e.unit);
+        EXPECT_FLOAT_EQ(port.minimum, e.minimum);
+        EXPECT_FLOAT_EQ(port.maximum, e.maximum);
+        EXPECT_FLOAT_EQ(port.defaultValue, e.defaultValue);
+        EXPECT_FALSE(port.logarithmic);
+        EXPECT_FALSE(port.silenceAtMinimum);
+        float n = -1.0f;
+        ASSERT_TRUE(port.normalizedFromPort(e.port, n));
+        EXPECT_FLOAT_EQ(n, e.normalized);
+        list.setNormalized(static_cast<int32_t>(i), n);
+        float back = -1.0f;
+        ASSERT_TRUE(port.normalizedFromPort(port.portFromParam(*list.get(static_cast<int32_t>(i))), back));
+        EXPECT_NEAR(back, n, 1e-6f);
+    }
 }
