@@ -19,14 +19,15 @@ function(as_roff result text)
 endfunction()
 
 run_tool(overview --help)
-# "Usage: borvane5 SYNOPSIS", a blank line, one sentence of description, then
-# the rest.
-if(NOT overview MATCHES "^Usage: borvane5 ([^\n]*)\n\n([^\n]*)\\.\n\n(.*)$")
-  message(FATAL_ERROR "the tool's help does not start with its usage and description")
+# "Usage: borvane5 SYNOPSIS", a blank line, a paragraph that says what the
+# tool does (the page's NAME line), then the rest.
+if(NOT overview MATCHES "^Usage: borvane5 ([^\n]*)\n\n([^\n]+(\n[^\n]+)*)\n\n(.*)$")
+  message(FATAL_ERROR "the tool's help does not start with its usage and a paragraph on what it does")
 endif()
 set(synopsis "${CMAKE_MATCH_1}")
-set(summary "${CMAKE_MATCH_2}")
-set(rest "${CMAKE_MATCH_3}")
+set(rest "${CMAKE_MATCH_4}")
+string(REPLACE "\n" " " summary "${CMAKE_MATCH_2}")
+string(REGEX REPLACE "\\.$" "" summary "${summary}")
 string(SUBSTRING "${summary}" 0 1 _first)
 string(SUBSTRING "${summary}" 1 -1 _tail)
 string(TOLOWER "${_first}" _first)
