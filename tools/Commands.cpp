@@ -178,11 +178,14 @@ const char* const pictureHelp =
     "Usage: borvane5 picture [OPTIONS] [SETTINGS] OUT.png\n"
     "\n"
     "Draws the editor's picture of the settings, pixel for pixel what the\n"
-    "plug-in's editor shows (512 x 256), into an 8-bit RGB PNG file.\n"
+    "plug-in's editor shows, into an 8-bit RGB PNG file.\n"
     "\n"
     "Options:\n"
     "  --rate HZ        the sample rate the responses are drawn for\n"
     "                   (default 44100)\n"
+    "  --size WxH       the editor's size: 512x256 (the default) or any\n"
+    "                   larger one of that shape up to 4096x2048, such as\n"
+    "                   1024x512; from 768x384 on with labels\n"
     "  -h, --help       show this help\n"
     "\n";
 
@@ -617,9 +620,41 @@ int runParams(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return 0;
 }
 
-void drawPicture(Borvane& plugin, const std::filesystem::path& path)
+// --size WxH: a size the editor takes as it is, else a usage error that
+// names the nearest one.
+std::pair<int, int> pictureSize(const CommandLine& line)
+{
+    Borvane plugin;
+    BorvaneGui gui(plugin);
+    int width = 0, height = 0;
+    gui.getSize(width, height);
+    if (!line.has("size"))
+        return {width, height};
+    const std::string text = line.value("size");
+    const std::size_t cross = text.find_first_of("xX");
+    const auto number = [](const std::string& part) -> std::optional<int32_t> {
+        const bool digits = !part.empty() && part.size() <= 9
+                            && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return digits ? parseInteger(part) : std::nullopt;
+    };
+    const std::optional<int32_t> w = cross == std::string::npos ? std::nullopt : number(text.substr(0, cross));
+    const std::optional<int32_t> h = cross == std::string::npos ? std::nullopt : number(text.substr(cross + 1));
+    if (!w || !h)
+        throw UsageError("--size needs WIDTHxHEIGHT, such as 1024x512, not " + quote(text));
+    width = *w;
+    height = *h;
+    gui.constrainSize(width, height);
+    if (width != *w || height != *h)
+        throw UsageError("the editor cannot be " + quote(text) + ": its sizes run from 512x256 to 4096x2048, "
+                         "an even width and the height half of it; the nearest is " +
+                         std::to_string(width) + "x" + std::to_string(height));
+    return {width, height};
+}
+
+void drawPicture(Borvane& plugin, const std::filesystem::path& path, std::pair<int, int> size = {512, 256})
 {
     BorvaneGui gui(plugin);
+    gui.setSize(size.first, size.second);
     int width = 0, height = 0;
     gui.getSize(width, height);
     PixelImage image(width, height);
@@ -674,10 +709,13 @@ int runSettingsToFile(const char* command, const std::vector<std::string>& args,
 
 int runPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    return runSettingsToFile("picture", args, out, err, {}, pictureHelp, "the output file (borvane5 picture OUT.png)",
-                             [](const CommandLine&, Borvane& plugin, const std::filesystem::path& output) {
-                                 drawPicture(plugin, output);
-                             });
+    return runSettingsToFile(
+        "picture", args, out, err, {{"size", 0, true, false}}, pictureHelp,
+        "the output file (borvane5 picture OUT.png)",
+        [](const CommandLine& line, Borvane& plugin, const std::filesystem::path& output) {
+            drawPicture(plugin, output, pictureSize(line));
+        },
+        [](const CommandLine& line, const std::filesystem::path&) { pictureSize(line); });
 }
 
 // The plot's kind: CSV for a .csv name or with --csv, else SVG; a name

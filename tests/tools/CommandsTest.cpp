@@ -215,6 +215,11 @@ TEST_F(CommandsTest, ExecutableReportsFailuresInOneLineAndWritesNothing)
          "(see 'borvane5 help render')\n"},
         {"picture out.png --save-preset out.png", 2,
          "borvane5: picture: 'out.png' is given for two outputs (see 'borvane5 help picture')\n"},
+        {"picture out.png --size 1000x600", 2,
+         "borvane5: picture: the editor cannot be '1000x600': its sizes run from 512x256 to 4096x2048, an even width "
+         "and the height half of it; the nearest is 1000x500 (see 'borvane5 help picture')\n"},
+        {"picture out.png --size 1024", 2,
+         "borvane5: picture: --size needs WIDTHxHEIGHT, such as 1024x512, not '1024' (see 'borvane5 help picture')\n"},
         {"render in.wav p.fxp --preset p.fxp", 2,
          "borvane5: render: 'p.fxp' is an input file; choose another output (see 'borvane5 help render')\n"},
         {"render in.wav out.wav --tail 1e6", 2,
@@ -333,39 +338,48 @@ TEST(JsonText, EscapesEverythingJsonRequires)
 TEST_F(CommandsTest, PictureIsWhatTheEditorDraws)
 {
     const std::vector<std::string> sets = {"B:peakingGain=+12dB", "B:Q=4", "D:bypass=on", "masterGain=2"};
-    std::vector<std::string> args = {"picture", at("eq.png").string(), "--rate", "48000"};
-    for (const std::string& s : sets) {
-        args.push_back("--set");
-        args.push_back(s);
-    }
-    const Result r = runInProcess(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&png, at("eq.png").c_str()), 0) << png.message;
-    EXPECT_EQ(png.width, 512u);
-    EXPECT_EQ(png.height, 256u);
-    EXPECT_EQ(png.format & PNG_FORMAT_FLAG_ALPHA, 0u);
-    png.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(png));
-    ASSERT_NE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr), 0) << png.message;
-
-    Borvane plugin;
-    plugin.getSampleRate().setValue(48000);
-    for (const std::string& s : sets)
-        applySetting(plugin.getParameters(), s);
-    BorvaneGui gui(plugin);
-    PixelImage image(512, 256);
-    gui.draw(image);
-    int differing = 0;
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 512; ++x) {
-            const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * 512 + x)];
-            const uint32_t pixel = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-            differing += pixel != (image.getPixel(x, y) & 0xFFFFFFu);
+    // The editor's own size, and twice it with labels.
+    for (const int width : {512, 1024}) {
+        const int height = width / 2;
+        std::vector<std::string> args = {"picture", at("eq.png").string(), "--rate", "48000"};
+        if (width != 512) {
+            args.push_back("--size");
+            args.push_back(std::to_string(width) + "x" + std::to_string(height));
         }
-    EXPECT_EQ(differing, 0);
+        for (const std::string& s : sets) {
+            args.push_back("--set");
+            args.push_back(s);
+        }
+        const Result r = runInProcess(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_file(&png, at("eq.png").c_str()), 0) << png.message;
+        EXPECT_EQ(png.width, static_cast<unsigned>(width));
+        EXPECT_EQ(png.height, static_cast<unsigned>(height));
+        EXPECT_EQ(png.format & PNG_FORMAT_FLAG_ALPHA, 0u);
+        png.format = PNG_FORMAT_RGB;
+        std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(png));
+        ASSERT_NE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr), 0) << png.message;
+
+        Borvane plugin;
+        plugin.getSampleRate().setValue(48000);
+        for (const std::string& s : sets)
+            applySetting(plugin.getParameters(), s);
+        BorvaneGui gui(plugin);
+        gui.setSize(width, height);
+        PixelImage image(width, height);
+        gui.draw(image);
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+                const uint32_t pixel = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+                differing += pixel != (image.getPixel(x, y) & 0xFFFFFFu);
+            }
+        EXPECT_EQ(differing, 0) << width;
+    }
 }
 
 TEST_F(CommandsTest, RenderStatsUseClassicNumbers)
