@@ -3,6 +3,7 @@
 #include "clap/MusicPluginGuiClapAdaptor.h"
 #include "framework/MusicPlugin.h"
 #include "framework/Param.h"
+#include "instance/RealtimeScope.h"
 #include "instance/StoredState.h"
 
 #include <algorithm>
@@ -423,7 +424,8 @@ int32_t MusicPluginClapAdaptor::process(const clap_process& block)
     const int32_t frames =
         audio ? static_cast<int32_t>(std::min<uint32_t>(block.frames_count, std::numeric_limits<int32_t>::max())) : 0;
 
-    MutexLock lock(instance.getMutex());
+    const RealtimeScope realtime;
+    const AudioLock lock(instance.getMutex());
     readTransport(block.transport);
     // Events still apply without audio: the host will not send them again.
     const InputEvents events(block.in_events);

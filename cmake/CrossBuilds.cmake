@@ -26,6 +26,7 @@ function(borvane_cross_build name compiler toolchain) # extra cmake arguments...
       -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/${toolchain}
       -DCMAKE_BUILD_TYPE=Release
       -DBORVANE_TESTS=OFF -DBORVANE_TOOLS=OFF -DBORVANE_BENCH=OFF
+      -DBORVANE_REALTIME_CHECKS=${BORVANE_REALTIME_CHECKS}
       -DCMAKE_INSTALL_PREFIX=${CMAKE_BINARY_DIR}/${name}/install
       ${ARGN}
     BUILD_COMMAND ${CMAKE_COMMAND} -DBINARY_DIR=<BINARY_DIR> -DJOBS=${BORVANE_CROSS_JOBS}

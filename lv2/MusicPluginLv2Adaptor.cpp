@@ -1,6 +1,8 @@
 #include "lv2/MusicPluginLv2Adaptor.h"
 #include "lv2/Features.h"
 
+#include "instance/RealtimeScope.h"
+
 #include "framework/MusicPlugin.h"
 
 #include <lv2/atom/atom.h>
@@ -86,7 +88,8 @@ void MusicPluginLv2Adaptor::run(uint32_t frames) noexcept
     // Only between activate and deactivate.
     if (!guard.in(Stage::active))
         return;
-    MutexLock lock(instance.getMutex());
+    const RealtimeScope realtime;
+    const AudioLock lock(instance.getMutex());
     try {
         applyChangedPorts();
         const bool connected = std::none_of(inputs.begin(), inputs.end(), [](const float* p) { return !p; })

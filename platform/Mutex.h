@@ -24,6 +24,8 @@ public:
     Mutex& operator=(const Mutex&) = delete;
 
     void lock() noexcept;
+    // Takes the lock when no other thread holds it; false otherwise.
+    bool tryLock() noexcept;
     void unlock() noexcept;
 
 private:

@@ -11,13 +11,14 @@ install_if_root
 start_display
 
 echo "== build and test"
-configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBORVANE_REALTIME_CHECKS=ON
 setup_wine "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
-  -DBORVANE_SANITIZE=address,undefined -DBORVANE_WINDOWS=OFF -DBORVANE_AARCH64=OFF -DBORVANE_BENCH=OFF
+  -DBORVANE_SANITIZE=address,undefined -DBORVANE_WINDOWS=OFF -DBORVANE_AARCH64=OFF -DBORVANE_BENCH=OFF \
+  -DBORVANE_REALTIME_CHECKS=ON
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE 'wine|nosan'
 
 echo "== ThreadSanitizer"

@@ -2,6 +2,7 @@
 
 #include "framework/BlockSlicer.h"
 #include "framework/MusicPlugin.h"
+#include "instance/RealtimeScope.h"
 #include "vst/AEffEditor.h"
 
 #include <algorithm>
@@ -108,7 +109,8 @@ void MusicPluginVstAdaptor::readHostTempo()
 
 void MusicPluginVstAdaptor::processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing)
 {
-    MutexLock lock(instance.getMutex());
+    const RealtimeScope realtime;
+    const AudioLock lock(instance.getMutex());
     readHostTempo();
 
     VstEvents* events = pendingEvents;

@@ -1,6 +1,7 @@
 #include "vst3/MusicPluginVst3Adaptor.h"
 
 #include "framework/MusicPlugin.h"
+#include "instance/RealtimeScope.h"
 #include "instance/StoredState.h"
 #include "gui/MusicPluginGui.h"
 #include "platform/EditorSession.h"
@@ -302,7 +303,8 @@ tresult PLUGIN_API MusicPluginVst3Adaptor::process(ProcessData& data)
         // Active, processing or not: hosts need not call setProcessing.
         if (!guard.in(Stage::active | Stage::processing))
             return kResultFalse;
-        MutexLock lock(instance.getMutex());
+        const RealtimeScope realtime;
+        const AudioLock lock(instance.getMutex());
         readHostTempo(data.processContext);
         // Without usable audio (a flush, missing buffers) the block only
         // delivers its parameter changes.

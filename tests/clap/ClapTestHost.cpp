@@ -1,4 +1,5 @@
 #include "tests/clap/ClapTestHost.h"
+#include "tests/realtime/RealtimeCheck.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,6 +87,7 @@ bool CLAP_ABI OutputList::tryPush(const clap_output_events* list, const clap_eve
         std::memcpy(&gesture, event, sizeof gesture);
         copy.id = gesture.param_id;
     }
+    const RealtimeCheck::HostCode hostCode;
     self.events.push_back(copy);
     return true;
 }

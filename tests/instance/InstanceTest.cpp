@@ -5,14 +5,18 @@
 #include "framework/StateHeader.h"
 #include "instance/EntryGuard.h"
 #include "instance/PluginInstance.h"
+#include "instance/RealtimeScope.h"
 #include "instance/StoredState.h"
+#include "tests/realtime/RealtimeCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -136,3 +140,40 @@ TEST(EntryGuard, AnswersOutsideItsStagesAndContainsFailures)
     EXPECT_TRUE(guard.in(EntryGuard::Stages::from(Stage::active)));
     EXPECT_EQ(guard.callIn(Stage::processing, 7, throwing), 7);
 }
+
+#if defined(BORVANE_REALTIME_CHECKS)
+TEST(RealtimeScope, CountsAllocationsInsideAndLockWaits)
+{
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // (The sanitizers keep their own operator new: no count under them.)
+    RealtimeCheck::takeAllocations();
+    // Calls of the operator itself, which no compiler may leave out.
+    ::operator delete(::operator new(16));
+    {
+        const RealtimeScope scope;
+        const RealtimeScope nested;
+        ::operator delete(::operator new(16));
+    }
+    ::operator delete(::operator new(16));
+    EXPECT_EQ(RealtimeCheck::takeAllocations(), 1);
+#endif
+
+    Mutex mutex;
+    { const AudioLock free(mutex); }
+    EXPECT_EQ(RealtimeCheck::takeLockWaits(), 0);
+    // Held by another thread until the audio side has counted its wait.
+    std::atomic<bool> held{false};
+    std::thread other([&] {
+        mutex.lock();
+        held = true;
+        while (RealtimeCheck::lockWaits() == 0)
+            std::this_thread::yield();
+        mutex.unlock();
+    });
+    while (!held)
+        std::this_thread::yield();
+    { const AudioLock waiting(mutex); }
+    other.join();
+    EXPECT_EQ(RealtimeCheck::takeLockWaits(), 1);
+}
+#endif

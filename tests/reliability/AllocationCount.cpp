@@ -1,4 +1,5 @@
 #include "tests/reliability/AllocationCount.h"
+#include "tests/realtime/RealtimeCheck.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -10,8 +11,11 @@ std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 std::atomic<long> deallocations{0};
 
-void* allocate(std::size_t size)
+} // namespace
+
+void* countedAllocate(std::size_t size)
 {
+    RealtimeCheck::noteAllocation();
     if (counting.load(std::memory_order_relaxed))
         allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
@@ -19,32 +23,14 @@ void* allocate(std::size_t size)
     throw std::bad_alloc();
 }
 
-void deallocate(void* p) noexcept
+void countedRelease(void* p) noexcept
 {
     if (p && counting.load(std::memory_order_relaxed))
         deallocations.fetch_add(1, std::memory_order_relaxed);
     std::free(p);
 }
 
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { deallocate(p); }
-void operator delete[](void* p) noexcept { deallocate(p); }
-void operator delete(void* p, std::size_t) noexcept { deallocate(p); }
-void operator delete[](void* p, std::size_t) noexcept { deallocate(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { deallocate(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { deallocate(p); }
+#include "instance/OperatorNewSet.h"
 
 AllocationCount::AllocationCount()
 {

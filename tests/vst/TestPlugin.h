@@ -5,6 +5,7 @@
 #include "framework/Display.h"
 #include "framework/Mapping.h"
 #include "framework/MusicPlugin.h"
+#include "tests/realtime/RealtimeCheck.h"
 #include "vst/VstAbi.h"
 
 #include <atomic>
@@ -37,6 +38,8 @@ public:
     // with start relative to blockStart.
     void process(const float* const* inputs, float* const* outputs, int32_t sampleFrames) override
     {
+        // Its log and its exceptions are the test's, not the adaptor's.
+        const RealtimeCheck::HostCode testCode;
         ++inside;
         if (throwing) {
             --inside;
@@ -55,6 +58,7 @@ public:
 
     void processMidi(const char* midiData) override
     {
+        const RealtimeCheck::HostCode testCode;
         log.push_back("midi " + std::to_string(static_cast<unsigned char>(midiData[1])));
     }
 
@@ -82,6 +86,7 @@ struct TestHost {
     static VstIntPtr VSTCALLBACK callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*,
                                           float opt)
     {
+        const RealtimeCheck::HostCode hostCode;
         TestHost* host = current;
         if (!host)
             return 0;

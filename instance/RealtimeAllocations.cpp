@@ -1,0 +1,26 @@
+// The Windows libraries carry their own runtime, so the test program's
+// operator new never sees their allocations: in test builds they count their
+// own on a thread inside a RealtimeScope.
+#include "instance/RealtimeHooks.h"
+#include "instance/RealtimeScope.h"
+#include "platform/ProgramSymbol.h"
+
+#include <cstdlib>
+#include <new>
+
+void* countedAllocate(std::size_t size)
+{
+    if (RealtimeScope::active()) {
+        static const auto* const hooks =
+            static_cast<const BorvaneRealtimeHooks*>(findProgramSymbol(realtimeHooksName));
+        if (hooks)
+            hooks->allocated();
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void countedRelease(void* p) noexcept { std::free(p); }
+
+#include "instance/OperatorNewSet.h"

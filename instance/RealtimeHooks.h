@@ -1,0 +1,23 @@
+// What a test program offers a plug-in library built with real-time checks
+// (BORVANE_REALTIME_CHECKS): it exports one BorvaneRealtimeHooks under the
+// name realtimeHooksName, and the library's process entries report to it.
+// Without the export, as in every real host, the checks do nothing.
+#pragma once
+
+extern "C" {
+
+struct BorvaneRealtimeHooks {
+    // The calling thread runs a process entry from now until leave: the
+    // program counts its allocations there (through its operator new).
+    void (*enter)();
+    void (*leave)();
+    // The entry found the plug-in's lock held and had to wait for it.
+    void (*lockWaited)();
+    // An allocation the library saw itself on such a thread (the Windows
+    // libraries, which carry their own operator new).
+    void (*allocated)();
+};
+
+} // extern "C"
+
+constexpr const char* realtimeHooksName = "borvaneRealtimeHooks";

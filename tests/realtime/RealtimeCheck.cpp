@@ -1,0 +1,72 @@
+#include "tests/realtime/RealtimeCheck.h"
+
+#include "instance/RealtimeHooks.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(_WIN32)
+#define REALTIME_EXPORT __declspec(dllexport)
+#else
+#define REALTIME_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+thread_local int inside = 0;
+thread_local int hostCode = 0;
+std::atomic<long> entries{0};
+std::atomic<long> allocations{0};
+std::atomic<long> waits{0};
+
+void enter()
+{
+    ++inside;
+    entries.fetch_add(1, std::memory_order_relaxed);
+}
+void leave() { --inside; }
+void lockWaited() { waits.fetch_add(1, std::memory_order_relaxed); }
+void allocated()
+{
+    if (hostCode == 0)
+        allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+// At the program's exit: its verdict on everything the plug-in did.
+struct Report {
+    ~Report()
+    {
+        const long n = allocations.load();
+        if (waits.load() > 0)
+            std::fprintf(stderr, "real-time check: %ld of %ld process entries waited for the lock\n", waits.load(),
+                         entries.load());
+        if (n > 0) {
+            std::fprintf(stderr, "real-time check FAILED: %ld allocations inside process entries\n", n);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    }
+} report;
+
+} // namespace
+
+extern "C" REALTIME_EXPORT const BorvaneRealtimeHooks borvaneRealtimeHooks;
+const BorvaneRealtimeHooks borvaneRealtimeHooks = {enter, leave, lockWaited, allocated};
+
+namespace RealtimeCheck {
+
+void noteAllocation() noexcept
+{
+    if (inside > 0)
+        allocated();
+}
+
+long takeAllocations() noexcept { return allocations.exchange(0); }
+long takeLockWaits() noexcept { return waits.exchange(0); }
+long lockWaits() noexcept { return waits.load(); }
+
+HostCode::HostCode() noexcept { ++hostCode; }
+HostCode::~HostCode() { --hostCode; }
+
+} // namespace RealtimeCheck
