@@ -49,8 +49,12 @@ void BoolParam::setValue(bool v)
 
 std::optional<double> BoolParam::valueOfText(std::string_view text) const
 {
-    return TypedText::readSwitch(TypedText::trim(text));
+    return ParamTextReader::readSwitch(ParamTextReader::trim(text));
 }
+
+std::string BoolParam::describeTypedText() const { return "a switch value (on/off, true/false, yes/no)"; }
+
+void BoolParam::setStoredValue(double stored) { setValue(stored >= 0.5); }
 
 double BoolParam::plainOfNormalized(double normalized) const noexcept { return normalized >= 0.5 ? 1.0 : 0.0; }
 
@@ -59,6 +63,8 @@ double BoolParam::normalizedOfPlain(double plain) const noexcept { return plain 
 std::string BoolParam::textOfNormalized(double normalized) const { return displayOf(normalized >= 0.5); }
 
 std::string BoolParam::textOfPlain(double plain) const { return displayOf(plain >= 0.5); }
+
+std::string BoolParam::valueTextOfPlain(double plain) const { return plain >= 0.5 ? "true" : "false"; }
 
 std::optional<double> BoolParam::normalizedOfText(std::string_view text) const { return valueOfText(text); }
 

@@ -26,6 +26,11 @@ public:
 
     // A switch word: on/off, true/false, yes/no, 1/0, in any case.
     std::optional<double> valueOfText(std::string_view text) const override;
+    std::string describeTypedText() const override;
+    double getStoredValue() const override { return value ? 1.0 : 0.0; }
+    double getStoredMin() const override { return 0.0; }
+    double getStoredMax() const override { return 1.0; }
+    void setStoredValue(double stored) override;
 
     // 0.5 and above is on, normalised and plain.
     HostKind getHostKind() const override { return HostKind::toggle; }
@@ -39,6 +44,7 @@ public:
     double normalizedOfPlain(double plain) const noexcept override;
     std::string textOfNormalized(double normalized) const override;
     std::string textOfPlain(double plain) const override;
+    std::string valueTextOfPlain(double plain) const override;
     std::optional<double> normalizedOfText(std::string_view text) const override;
     std::optional<double> plainOfText(std::string_view text) const override;
 

@@ -15,12 +15,17 @@ std::string formatThreeDigits(double value) { return value < 100 ? formatGeneral
 
 std::optional<double> Display::read(std::string_view text, const std::string& label) const
 {
-    return TypedText::readNumber(text, label);
+    return ParamTextReader::readNumber(text, label);
 }
 
 std::string Display::withLabel(const std::string& shown, const std::string& label) const
 {
     return label.empty() ? shown : shown + " " + label;
+}
+
+std::string Display::describeTypedText(const std::string& label) const
+{
+    return label.empty() ? std::string("a plain number") : "a number in " + label;
 }
 
 std::string NormalDisplay::format(double value) const { return formatThreeDigits(value); }
@@ -34,7 +39,7 @@ std::string DecibelDisplay::format(double value) const
 
 std::optional<double> DecibelDisplay::read(std::string_view text, const std::string& label) const
 {
-    return TypedText::readDecibels(text, label);
+    return ParamTextReader::readDecibels(text, label);
 }
 
 double DecibelDisplay::toShownUnits(double value) const { return HostDecibels::ofGain(value); }
@@ -42,6 +47,11 @@ double DecibelDisplay::toShownUnits(double value) const { return HostDecibels::o
 double DecibelDisplay::fromShownUnits(double shown, bool rangeReachesSilence) const
 {
     return HostDecibels::toGain(shown, rangeReachesSilence);
+}
+
+std::string DecibelDisplay::describeTypedText(const std::string&) const
+{
+    return "a gain in dB (+6, -3dB, -inf) or a factor (2x)";
 }
 
 std::string SiDisplay::format(double value) const
@@ -74,7 +84,7 @@ std::string SiDisplay::format(double value) const
 
 std::optional<double> SiDisplay::read(std::string_view text, const std::string& label) const
 {
-    return TypedText::readSiNumber(text, label);
+    return ParamTextReader::readSiNumber(text, label);
 }
 
 std::string SiDisplay::withLabel(const std::string& shown, const std::string& label) const
@@ -88,6 +98,12 @@ std::string SiDisplay::withLabel(const std::string& shown, const std::string& la
     return shown.substr(0, digits) + " " + shown.substr(digits) + label;
 }
 
+std::string SiDisplay::describeTypedText(const std::string& label) const
+{
+    const std::string in = label.empty() ? std::string() : " in " + label;
+    return "a number" + in + " (1000, 1.5k, 1.5k" + label + ")";
+}
+
 ScaledDisplay::ScaledDisplay(double scale) : scale(scale) {}
 
 std::string ScaledDisplay::format(double value) const { return formatGeneral(value * scale, 6); }
@@ -95,7 +111,7 @@ std::string ScaledDisplay::format(double value) const { return formatGeneral(val
 // The number as shown: 50 is 50 %, the value 0.5.
 std::optional<double> ScaledDisplay::read(std::string_view text, const std::string& label) const
 {
-    const std::optional<double> shown = TypedText::readNumber(text, label);
+    const std::optional<double> shown = ParamTextReader::readNumber(text, label);
     if (!shown)
         return std::nullopt;
     return *shown / scale;

@@ -21,6 +21,8 @@ public:
     virtual double toShownUnits(double value) const { return value; }
     virtual double fromShownUnits(double shown, bool /*rangeReachesSilence*/) const { return shown; }
     virtual bool showsDecibels() const { return false; }
+    // What a typed text looks like: "a number in Q", "a plain number".
+    virtual std::string describeTypedText(const std::string& label) const;
 };
 
 // Three significant digits below 100, whole numbers from 100 on.
@@ -40,6 +42,7 @@ public:
     double toShownUnits(double value) const override;
     double fromShownUnits(double shown, bool rangeReachesSilence) const override;
     bool showsDecibels() const override { return true; }
+    std::string describeTypedText(const std::string& label) const override;
 };
 
 // Engineering notation with a one-letter SI prefix: 1500 is "1.5k".
@@ -49,6 +52,7 @@ public:
     std::optional<double> read(std::string_view text, const std::string& label) const override;
     // The prefix joins the label: "1.5k" and "Hz" give "1.5 kHz".
     std::string withLabel(const std::string& shown, const std::string& label) const override;
+    std::string describeTypedText(const std::string& label) const override;
 };
 
 // The value times a fixed scale, six significant digits.

@@ -35,6 +35,8 @@ public:
     // The normalised scale is spread evenly per octave of the plain values,
     // as a host's control should be too.
     virtual bool isLogarithmic() const = 0;
+    // The plain values are decibels of the linear factor the parameter stores.
+    virtual bool isDecibels() const = 0;
     // The plain minimum, and anything below it, stands for silence.
     virtual bool minimumIsSilence() const = 0;
 
@@ -50,6 +52,8 @@ public:
     // The same with the unit label, as a host shows it in one string: "6.0
     // dB", "1.5 kHz" (an SI prefix joins the label).
     virtual std::string labelledTextOfPlain(double plain) const = 0;
+    // The preset text (Param::getValueString) the parameter would hold.
+    virtual std::string valueTextOfPlain(double plain) const = 0;
 
     // A typed text as the normalised or the plain value it selects, limited
     // to the range; nullopt when unreadable. The grammar is ParamTextReader's.

@@ -87,10 +87,22 @@ void IntegerParam::setValue(int v)
 
 std::optional<double> IntegerParam::valueOfText(std::string_view text) const
 {
-    const std::string_view trimmed = TypedText::trim(text);
+    const std::string_view trimmed = ParamTextReader::trim(text);
     if (trimmed.empty())
         return std::nullopt;
-    return TypedText::readWholeNumber(trimmed, getLabel());
+    return ParamTextReader::readWholeNumber(trimmed, getLabel());
+}
+
+std::string IntegerParam::describeTypedText() const
+{
+    return getLabel().empty() ? std::string("a whole number") : "a whole number in " + getLabel();
+}
+
+void IntegerParam::setStoredValue(double stored)
+{
+    if (!(stored >= min && stored <= max))
+        throw std::out_of_range("in IntegerParam::setValue");
+    setValue(static_cast<int>(std::round(stored)));
 }
 
 int32_t IntegerParam::getStepCount() const
@@ -131,6 +143,8 @@ std::string IntegerParam::textOfPlain(double plain) const
 {
     return formatInteger(std::llround(limited(plain, min, max)));
 }
+
+std::string IntegerParam::valueTextOfPlain(double plain) const { return textOfPlain(plain); }
 
 std::optional<double> IntegerParam::normalizedOfText(std::string_view text) const
 {

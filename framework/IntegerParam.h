@@ -29,6 +29,12 @@ public:
 
     // A whole number, optionally with the label, rounded.
     std::optional<double> valueOfText(std::string_view text) const override;
+    std::string describeTypedText() const override;
+    double getStoredValue() const override { return value; }
+    double getStoredMin() const override { return min; }
+    double getStoredMax() const override { return max; }
+    // Rounded to a whole number.
+    void setStoredValue(double stored) override;
 
     HostKind getHostKind() const override { return HostKind::stepped; }
     int32_t getStepCount() const override;
@@ -43,6 +49,7 @@ public:
     double normalizedOfPlain(double plain) const noexcept override;
     std::string textOfNormalized(double normalized) const override;
     std::string textOfPlain(double plain) const override;
+    std::string valueTextOfPlain(double plain) const override;
     std::optional<double> normalizedOfText(std::string_view text) const override;
     std::optional<double> plainOfText(std::string_view text) const override;
 

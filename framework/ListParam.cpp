@@ -4,13 +4,30 @@
 
 std::optional<double> AbstractListParam::valueOfText(std::string_view text) const
 {
-    const std::string_view trimmed = TypedText::trim(text);
+    const std::string_view trimmed = ParamTextReader::trim(text);
     if (trimmed.empty())
         return std::nullopt;
-    const std::optional<int32_t> position = TypedText::readItem(trimmed, *this);
+    const std::optional<int32_t> position = ParamTextReader::readItem(trimmed, *this);
     if (!position)
         return std::nullopt;
     return *position;
+}
+
+std::string AbstractListParam::describeTypedText() const
+{
+    std::string names;
+    for (int32_t i = 0; i < getNumItems(); ++i)
+        names += (i == 0 ? "" : ", ") + getItemValueText(i);
+    return names.empty() ? std::string("a valid value") : "one of " + names;
+}
+
+void AbstractListParam::setStoredValue(double stored)
+{
+    if (getNumItems() == 0)
+        return;  // as every setter of a list without items
+    if (!(stored >= 0 && stored <= getNumItems() - 1))
+        throw std::out_of_range("in ListParam::setValue");
+    selectItem(static_cast<int32_t>(std::lround(stored)));
 }
 
 int32_t AbstractListParam::getStepCount() const { return std::max(getNumItems() - 1, 0); }
@@ -54,6 +71,11 @@ std::string AbstractListParam::textOfNormalized(double normalized) const
 }
 
 std::string AbstractListParam::textOfPlain(double plain) const { return getItemDisplayText(positionOfPlain(plain)); }
+
+std::string AbstractListParam::valueTextOfPlain(double plain) const
+{
+    return getItemValueText(positionOfPlain(plain));
+}
 
 std::optional<double> AbstractListParam::normalizedOfText(std::string_view text) const
 {

@@ -32,8 +32,19 @@ public:
     virtual int32_t getIndex() const = 0;
     virtual int32_t getDefaultIndex() const = 0;
 
+    // Makes the item at the position current; throws
+    // std::out_of_range("in ListParam::setValue") outside the list.
+    virtual void selectItem(int32_t position) = 0;
+
     // An item's shown or stored text: its position.
     std::optional<double> valueOfText(std::string_view text) const override;
+    // "one of" the items' stored texts.
+    std::string describeTypedText() const override;
+    // The item's position; without items, setting it does nothing.
+    double getStoredValue() const override { return getPlainValue(); }
+    double getStoredMin() const override { return 0.0; }
+    double getStoredMax() const override { return getPlainMax(); }
+    void setStoredValue(double stored) override;
 
     // Plain values are positions, 0 to getNumItems() - 1 (0 when empty); a
     // normalised value picks its item by equal buckets, as setNormalized.
@@ -49,6 +60,7 @@ public:
     double normalizedOfPlain(double plain) const noexcept override;
     std::string textOfNormalized(double normalized) const override;
     std::string textOfPlain(double plain) const override;
+    std::string valueTextOfPlain(double plain) const override;
     std::optional<double> normalizedOfText(std::string_view text) const override;
     std::optional<double> plainOfText(std::string_view text) const override;
 
@@ -229,6 +241,13 @@ public:
     {
         return validPosition(position) ? items[static_cast<std::size_t>(position)].displayText : std::string();
     }
+    void selectItem(int32_t position) override
+    {
+        if (!validPosition(position))
+            throw std::out_of_range("in ListParam::setValue");
+        setValue(items[static_cast<std::size_t>(position)].value, false);
+    }
+
     int32_t getIndex() const override { return index; }
     int32_t getDefaultIndex() const override { return defaultIndex; }
 

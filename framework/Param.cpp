@@ -23,6 +23,8 @@ std::string Param::getLabel() const { return label; }
 
 bool Param::isLogarithmic() const { return false; }
 
+bool Param::isDecibels() const { return false; }
+
 bool Param::minimumIsSilence() const { return false; }
 
 std::string Param::labelledTextOfPlain(double plain) const

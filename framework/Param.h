@@ -45,10 +45,23 @@ public:
     // the range, so that callers can refuse what lies outside it; nullopt
     // when unreadable.
     virtual std::optional<double> valueOfText(std::string_view text) const = 0;
+    // What a typed text should look like, for a message that refuses one:
+    // "a number in Hz (1000, 1.5k, 1.5kHz)", "one of on, off".
+    virtual std::string describeTypedText() const = 0;
+
+    // The value as a number in those same units, its bounds, and setting it
+    // exactly, so that a typed or copied value is held as it is. The setter
+    // throws std::out_of_range, as setValue does, outside the bounds.
+    virtual double getStoredValue() const = 0;
+    virtual double getStoredMin() const = 0;
+    virtual double getStoredMax() const = 0;
+    virtual void setStoredValue(double stored) = 0;
 
     // The parts of the host's view that most kinds share: no logarithmic
-    // scale, no silence, the label after a space, the group from the name.
+    // scale, no decibels, no silence, the label after a space, the group
+    // from the name.
     bool isLogarithmic() const override;
+    bool isDecibels() const override;
     bool minimumIsSilence() const override;
     std::string labelledTextOfPlain(double plain) const override;
     std::string getGroup() const override;

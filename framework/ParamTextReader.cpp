@@ -5,7 +5,6 @@
 
 #include "framework/ListParam.h"
 #include "framework/NumberText.h"
-#include "framework/Param.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ std::optional<NumberAndUnit> splitNumber(std::string_view text)
     const std::optional<double> number = parseReal(text, &end);
     if (!number)
         return std::nullopt;
-    return NumberAndUnit{*number, TypedText::trim(text.substr(end))};
+    return NumberAndUnit{*number, ParamTextReader::trim(text.substr(end))};
 }
 
 bool isLabel(std::string_view unit, const std::string& label) { return unit.empty() || equalsNoCase(unit, label); }
@@ -56,7 +55,7 @@ constexpr Prefix siPrefixes[] = {{"p", -12}, {"n", -9}, {"u", -6}, {"\xC2\xB5", 
 
 } // namespace
 
-namespace TypedText {
+namespace ParamTextReader {
 
 std::string_view trim(std::string_view text)
 {
@@ -139,11 +138,4 @@ std::optional<int32_t> readItem(std::string_view text, const AbstractListParam& 
     return std::nullopt;
 }
 
-} // namespace TypedText
-
-std::optional<double> readPlainText(const Param& param, std::string_view text) { return param.valueOfText(text); }
-
-std::optional<double> readNormalizedText(const Param& param, std::string_view text)
-{
-    return param.normalizedOfText(text);
-}
+} // namespace ParamTextReader

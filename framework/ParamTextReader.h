@@ -6,7 +6,6 @@
 #include <string_view>
 
 class AbstractListParam;
-class Param;
 
 // Reads a value as a user types it, in the units the parameter displays: dB for gains
 // (a bare number is dB; "2x" or similar explicit suffix for the stored linear factor),
@@ -25,7 +24,7 @@ class Param;
 //
 // Each parameter kind reads through these pieces (Param::valueOfText); the
 // host's view of a text (HostView::normalizedOfText, plainOfText) builds on it.
-namespace TypedText {
+namespace ParamTextReader {
 
 // Without leading and trailing white space.
 std::string_view trim(std::string_view text);
@@ -44,14 +43,4 @@ std::optional<double> readSwitch(std::string_view text);
 // The position of the item.
 std::optional<int32_t> readItem(std::string_view text, const AbstractListParam& list);
 
-} // namespace TypedText
-
-// The parameter's normalised value (0..1) for the text, clamped to its range, or nullopt
-// when the text is unreadable: Param::normalizedOfText.
-std::optional<double> readNormalizedText(const Param& param, std::string_view text);
-
-// The same reading before the range is applied: the value in the units the parameter
-// stores (a gain's linear factor, hertz), the whole number of an integer, 0 or 1 for a
-// switch, the item's position for a list. Not clamped, so that callers can refuse what
-// lies outside the range instead: Param::valueOfText.
-std::optional<double> readPlainText(const Param& param, std::string_view text);
+} // namespace ParamTextReader

@@ -86,11 +86,13 @@ double RealParam::getMax() const { return max; }
 
 std::optional<double> RealParam::valueOfText(std::string_view text) const
 {
-    const std::string_view trimmed = TypedText::trim(text);
+    const std::string_view trimmed = ParamTextReader::trim(text);
     if (trimmed.empty())
         return std::nullopt;
     return display->read(trimmed, getLabel());
 }
+
+std::string RealParam::describeTypedText() const { return display->describeTypedText(getLabel()); }
 
 double RealParam::valueOfNormalized(double normalized) const noexcept
 {
@@ -115,6 +117,8 @@ double RealParam::getPlainValue() const { return display->toShownUnits(value); }
 
 bool RealParam::isLogarithmic() const { return mapping->isLogarithmic() && !display->showsDecibels(); }
 
+bool RealParam::isDecibels() const { return display->showsDecibels(); }
+
 bool RealParam::minimumIsSilence() const { return display->showsDecibels() && min <= 0; }
 
 double RealParam::plainOfNormalized(double normalized) const noexcept
@@ -138,6 +142,8 @@ std::string RealParam::labelledTextOfPlain(double plain) const
 {
     return display->withLabel(textOfPlain(plain), getLabel());
 }
+
+std::string RealParam::valueTextOfPlain(double plain) const { return formatGeneral(valueOfPlain(plain), 6); }
 
 std::optional<double> RealParam::normalizedOfText(std::string_view text) const
 {

@@ -35,6 +35,11 @@ public:
     virtual double getMax() const;
 
     std::optional<double> valueOfText(std::string_view text) const override;
+    std::string describeTypedText() const override;
+    double getStoredValue() const override { return value; }
+    double getStoredMin() const override { return min; }
+    double getStoredMax() const override { return max; }
+    void setStoredValue(double stored) override { setValue(stored); }
 
     HostKind getHostKind() const override { return HostKind::continuous; }
     int32_t getStepCount() const override { return 0; }
@@ -45,6 +50,7 @@ public:
     double getPlainValue() const override;
     // Per octave of the value, unless shown in decibels (even in dB then).
     bool isLogarithmic() const override;
+    bool isDecibels() const override;
     // A gain shown in decibels whose range includes 0.
     bool minimumIsSilence() const override;
     double plainOfNormalized(double normalized) const noexcept override;
@@ -52,6 +58,7 @@ public:
     std::string textOfNormalized(double normalized) const override;
     std::string textOfPlain(double plain) const override;
     std::string labelledTextOfPlain(double plain) const override;
+    std::string valueTextOfPlain(double plain) const override;
     std::optional<double> normalizedOfText(std::string_view text) const override;
     std::optional<double> plainOfText(std::string_view text) const override;
 

@@ -1,7 +1,6 @@
 #include "tools/Commands.h"
 
 #include "equaliser/Borvane.h"
-#include "framework/BoolParam.h"
 #include "framework/NumberText.h"
 #include "framework/RealParam.h"
 #include "framework/TextDiagnostics.h"
@@ -529,13 +528,14 @@ std::vector<ParameterRow> describeParameters(Borvane& plugin)
         row.normalized = param.getNormalized();
         row.defaultText = defaults.getParameters().get(i)->getValueString();
         row.defaultDisplay = defaults.getParameters().get(i)->getDisplayString();
-        if (auto* real = dynamic_cast<RealParam*>(&param)) {
-            row.kind = "real";
-            row.min = real->getMin();
-            row.max = real->getMax();
-            row.range = displayedRange(*real, false);
+        const HostKind kind = param.getHostKind();
+        if (kind == HostKind::continuous || kind == HostKind::stepped) {
+            row.kind = kind == HostKind::continuous ? "real" : "integer";
+            row.min = param.getStoredMin();
+            row.max = param.getStoredMax();
+            row.range = displayedRange(param, false);
         } else {
-            row.kind = dynamic_cast<BoolParam*>(&param) ? "switch" : "list";
+            row.kind = kind == HostKind::toggle ? "switch" : "list";
             for (const ParameterChoice& choice : choicesOf(param)) {
                 row.choices.push_back(choice.valueText);
                 row.range += (row.range.empty() ? "" : ", ") + choice.valueText;
@@ -583,7 +583,7 @@ void printParameterJson(std::ostream& out, const Borvane& plugin, const std::vec
         const ParameterRow& row = rows[i];
         out << "    {\"index\": " << formatInteger(row.index) << ", \"id\": " << jsonString(row.id)
             << ", \"name\": " << jsonString(row.name) << ", \"kind\": " << jsonString(row.kind);
-        if (row.kind == "real") {
+        if (row.kind == "real" || row.kind == "integer") {
             out << ", \"min\": " << jsonNumber(row.min) << ", \"max\": " << jsonNumber(row.max)
                 << ", \"displayRange\": " << jsonString(row.range);
         } else {

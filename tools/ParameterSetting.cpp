@@ -1,12 +1,8 @@
 #include "tools/ParameterSetting.h"
 
-#include "framework/BoolParam.h"
-#include "framework/IntegerParam.h"
-#include "framework/ListParam.h"
 #include "framework/NumberText.h"
-#include "framework/ParamTextReader.h"
+#include "framework/Param.h"
 #include "framework/ParameterList.h"
-#include "framework/RealParam.h"
 #include "tools/ToolError.h"
 
 #include <algorithm>
@@ -37,28 +33,6 @@ std::string trim(const std::string& text)
 [[noreturn]] void refuse(const Param& param, const std::string& text, const std::string& why)
 {
     throw UsageError(param.getId() + ": " + quote(text) + " " + why);
-}
-
-bool showsDecibels(const RealParam& param) { return dynamic_cast<const DecibelDisplay*>(&param.getDisplay()); }
-
-// What a value of the parameter looks like, for the message that refuses one.
-std::string expected(const RealParam& param)
-{
-    if (showsDecibels(param))
-        return "a gain in dB (+6, -3dB, -inf) or a factor (2x)";
-    if (dynamic_cast<const SiDisplay*>(&param.getDisplay()))
-        return "a number in " + param.getLabel() + " (1000, 1.5k, 1.5k" + param.getLabel() + ")";
-    return param.getLabel().empty() ? std::string("a plain number") : "a number in " + param.getLabel();
-}
-
-void setReal(RealParam& param, const std::string& text)
-{
-    const std::optional<double> value = readPlainText(param, text);
-    if (!value)
-        refuse(param, text, "is not " + expected(param));
-    if (!(*value >= param.getMin() && *value <= param.getMax()))
-        refuse(param, text, "is out of range " + displayedRange(param));
-    param.setValue(*value);
 }
 
 // Edits (insertions, deletions, substitutions) between two texts.
@@ -98,31 +72,25 @@ std::string closestId(const ParameterList& parameters, const std::string& id)
 
 } // namespace
 
-std::string displayedRange(const RealParam& param, bool withLabel)
+std::string displayedRange(const Param& param, bool withLabel)
 {
-    const Display& display = param.getDisplay();
-    std::string range = display.format(param.getMin()) + " to " + display.format(param.getMax());
+    std::string range = param.textOfNormalized(0.0) + " to " + param.textOfNormalized(1.0);
     if (withLabel && !param.getLabel().empty())
         range += " " + param.getLabel();
-    if (showsDecibels(param))
-        range += " (factors " + formatGeneral(param.getMin(), 6) + "x to " + formatGeneral(param.getMax(), 6) + "x)";
+    if (param.isDecibels())
+        range += " (factors " + formatGeneral(param.getStoredMin(), 6) + "x to " +
+                 formatGeneral(param.getStoredMax(), 6) + "x)";
     return range;
 }
 
-std::vector<ParameterChoice> choicesOf(Param& param)
+std::vector<ParameterChoice> choicesOf(const Param& param)
 {
     std::vector<ParameterChoice> choices;
-    if (auto* list = dynamic_cast<AbstractListParam*>(&param)) {
-        for (int32_t i = 0; i < list->getNumItems(); ++i)
-            choices.push_back({list->getItemValueText(i), list->getItemDisplayText(i)});
-    } else if (auto* flag = dynamic_cast<BoolParam*>(&param)) {
-        const bool original = flag->getValue();
-        for (bool v : {false, true}) {
-            flag->setValue(v);
-            choices.push_back({flag->getValueString(), flag->getDisplayString()});
-        }
-        flag->setValue(original);
-    }
+    if (param.getHostKind() != HostKind::toggle && param.getHostKind() != HostKind::list)
+        return choices;
+    for (int32_t k = 0; k <= param.getStepCount(); ++k)
+        if (!param.valueTextOfPlain(k).empty())  // a list without items has none
+            choices.push_back({param.valueTextOfPlain(k), param.textOfPlain(k)});
     return choices;
 }
 
@@ -131,28 +99,12 @@ void setParameterFromUser(Param& param, const std::string& rawText)
     const std::string text = trim(rawText);
     if (text.empty())
         refuse(param, rawText, "is empty");
-    if (auto* real = dynamic_cast<RealParam*>(&param)) {
-        setReal(*real, text);
-        return;
-    }
-    const std::optional<double> normalized = readNormalizedText(param, text);
-    if (!normalized) {
-        std::string words;
-        for (const ParameterChoice& c : choicesOf(param))
-            words += (words.empty() ? "" : ", ") + c.valueText;
-        if (dynamic_cast<BoolParam*>(&param))
-            refuse(param, text, "is not a switch value (on/off, true/false, yes/no)");
-        refuse(param, text, words.empty() ? std::string("is not a valid value") : "is not one of " + words);
-    }
-    if (auto* integer = dynamic_cast<IntegerParam*>(&param)) {
-        const double v = *readPlainText(param, text);
-        if (!(v >= integer->getMin() && v <= integer->getMax()))
-            refuse(param, text, "is out of range " + formatInteger(integer->getMin()) + " to " +
-                                    formatInteger(integer->getMax()));
-        integer->setValue(static_cast<int>(v));
-        return;
-    }
-    param.setNormalized(*normalized);
+    const std::optional<double> value = param.valueOfText(text);
+    if (!value)
+        refuse(param, text, "is not " + param.describeTypedText());
+    if (!(*value >= param.getStoredMin() && *value <= param.getStoredMax()))
+        refuse(param, text, "is out of range " + displayedRange(param));
+    param.setStoredValue(*value);
 }
 
 void applySetting(ParameterList& parameters, const std::string& assignment)

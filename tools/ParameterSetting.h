@@ -5,7 +5,6 @@
 
 class Param;
 class ParameterList;
-class RealParam;
 
 // Settings typed by users: "id=value", read as the parameter displays its
 // value (framework/ParamTextReader.h): a bare number for a gain is dB and
@@ -25,7 +24,7 @@ void setParameterFromUser(Param& param, const std::string& text);
 // The range in the units the parameter displays: "-18.1 to 18.1 dB",
 // "20 to 20k Hz".
 // Gains add their stored factors: "-18.1 to 18.1 dB (factors 0.125x to 8x)".
-std::string displayedRange(const RealParam& param, bool withLabel = true);
+std::string displayedRange(const Param& param, bool withLabel = true);
 
 // The stored and the shown text of each choice of a list or switch
 // parameter, in order; empty for continuous parameters.
@@ -34,4 +33,4 @@ struct ParameterChoice
     std::string valueText;
     std::string displayText;
 };
-std::vector<ParameterChoice> choicesOf(Param& param);
+std::vector<ParameterChoice> choicesOf(const Param& param);

@@ -107,16 +107,8 @@ void copyParameterValues(MusicPlugin& from, MusicPlugin& to)
 {
     ParameterList& source = from.getParameters();
     ParameterList& target = to.getParameters();
-    for (int32_t i = 0; i < source.size() && i < target.size(); ++i) {
-        Param& a = *source.get(i);
-        Param& b = *target.get(i);
-        auto* realA = dynamic_cast<RealParam*>(&a);
-        auto* realB = dynamic_cast<RealParam*>(&b);
-        if (realA && realB)
-            realB->setValue(realA->getValue());
-        else
-            b.setNormalized(a.getNormalized());  // exact for switches and lists
-    }
+    for (int32_t i = 0; i < source.size() && i < target.size(); ++i)
+        target.get(i)->setStoredValue(source.get(i)->getStoredValue());
 }
 
 RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)

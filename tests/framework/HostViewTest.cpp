@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ TEST(HostView, KindsRangesAndDefaults)
         EXPECT_NEAR(c.param.getDefaultNormalized(), c.defaultNormalized, 1e-12);
         EXPECT_EQ(c.param.isLogarithmic(), c.logarithmic);
         EXPECT_EQ(c.param.minimumIsSilence(), c.silence);
+        EXPECT_EQ(c.param.isDecibels(), &c.param == &p.master || &c.param == &p.gain);
         EXPECT_EQ(c.param.getGroup(), c.group);
     }
 }
@@ -93,6 +95,7 @@ TEST(HostView, AnswersMatchTheParameterWithoutChangingIt)
             EXPECT_EQ(param->getDisplayString(), text);
             EXPECT_EQ(param->getPlainValue(), plain);
             EXPECT_EQ(param->textOfPlain(plain), text);
+            EXPECT_EQ(param->valueTextOfPlain(plain), param->getValueString());
             // Back from plain to the same normalised value: exactly for the
             // steps, within rounding for continuous values.
             if (param->getHostKind() == HostKind::continuous)
@@ -170,4 +173,34 @@ TEST(HostView, TypedTextsAsPlainValues)
         EXPECT_NEAR(*plain, *c.plain, 1e-9);
         EXPECT_DOUBLE_EQ(*c.param.normalizedOfText(c.text), c.param.normalizedOfPlain(*plain));
     }
+}
+
+// A stored value copies exactly into another instance's parameter, whatever
+// the kind; one beyond the bounds is refused and changes nothing.
+TEST(HostView, StoredValuesCopyExactly)
+{
+    Parameters from;
+    Parameters to;
+    const std::vector<Param*> sources = from.all();
+    const std::vector<Param*> targets = to.all();
+    for (size_t i = 0; i < sources.size(); ++i) {
+        Param& source = *sources[i];
+        Param& target = *targets[i];
+        SCOPED_TRACE(source.getId());
+        source.setNormalized(0.77);
+        target.setStoredValue(source.getStoredValue());
+        EXPECT_EQ(target.getStoredValue(), source.getStoredValue());
+        EXPECT_EQ(target.getNormalized(), source.getNormalized());
+        EXPECT_EQ(target.getValueString(), source.getValueString());
+        if (target.getHostKind() == HostKind::toggle || &target == &to.empty)
+            continue;  // any number is on or off; a list without items ignores it
+        const std::string before = target.getValueString();
+        EXPECT_THROW(target.setStoredValue(target.getStoredMax() + 1.0), std::out_of_range);
+        EXPECT_THROW(target.setStoredValue(std::nan("")), std::out_of_range);
+        EXPECT_EQ(target.getValueString(), before);
+    }
+    // The exact value, where a trip through the normalised scale is not.
+    from.frequency.setValue(1000.0);
+    to.frequency.setStoredValue(from.frequency.getStoredValue());
+    EXPECT_EQ(to.frequency.getValue(), 1000.0);
 }

@@ -26,8 +26,8 @@ void expectReadings(const RealParam& param, std::initializer_list<Case> cases)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(param.getId()) + " <- \"" + c.text + "\"");
-        const std::optional<double> plain = readPlainText(param, c.text);
-        const std::optional<double> normalized = readNormalizedText(param, c.text);
+        const std::optional<double> plain = param.valueOfText(c.text);
+        const std::optional<double> normalized = param.normalizedOfText(c.text);
         ASSERT_EQ(plain.has_value(), c.plain.has_value());
         ASSERT_EQ(normalized.has_value(), c.plain.has_value());
         if (!c.plain)
@@ -69,12 +69,12 @@ TEST(ParamTextReader, GainsReadDecibelsUnlessMarkedAsFactors)
                                  {"loud", std::nullopt},
                                  {"6,5", std::nullopt},
                              });
-    EXPECT_DOUBLE_EQ(*readNormalizedText(p.master, "0"), 0.5);
-    EXPECT_DOUBLE_EQ(*readNormalizedText(p.master, "-inf"), 0.0);
-    EXPECT_DOUBLE_EQ(*readNormalizedText(p.master, "+20 dB"), 1.0);
-    EXPECT_DOUBLE_EQ(*readNormalizedText(p.gain, "-inf"), 0.0);
-    EXPECT_DOUBLE_EQ(*readNormalizedText(p.gain, "0"), 0.5);
-    EXPECT_DOUBLE_EQ(*readNormalizedText(p.gain, "8x"), 1.0);
+    EXPECT_DOUBLE_EQ(*p.master.normalizedOfText("0"), 0.5);
+    EXPECT_DOUBLE_EQ(*p.master.normalizedOfText("-inf"), 0.0);
+    EXPECT_DOUBLE_EQ(*p.master.normalizedOfText("+20 dB"), 1.0);
+    EXPECT_DOUBLE_EQ(*p.gain.normalizedOfText("-inf"), 0.0);
+    EXPECT_DOUBLE_EQ(*p.gain.normalizedOfText("0"), 0.5);
+    EXPECT_DOUBLE_EQ(*p.gain.normalizedOfText("8x"), 1.0);
 }
 
 TEST(ParamTextReader, FrequenciesTakeSiPrefixesAndTheirLabel)
@@ -97,9 +97,9 @@ TEST(ParamTextReader, FrequenciesTakeSiPrefixesAndTheirLabel)
                                     {"12abc", std::nullopt},
                                     {"k", std::nullopt},
                                 });
-    EXPECT_DOUBLE_EQ(*readNormalizedText(p.frequency, "20"), 0.0);
-    EXPECT_DOUBLE_EQ(*readNormalizedText(p.frequency, "5"), 0.0);
-    EXPECT_DOUBLE_EQ(*readNormalizedText(p.frequency, "20k"), 1.0);
+    EXPECT_DOUBLE_EQ(*p.frequency.normalizedOfText("20"), 0.0);
+    EXPECT_DOUBLE_EQ(*p.frequency.normalizedOfText("5"), 0.0);
+    EXPECT_DOUBLE_EQ(*p.frequency.normalizedOfText("20k"), 1.0);
 }
 
 TEST(ParamTextReader, OtherRealKindsReadWhatTheyShow)
@@ -130,26 +130,26 @@ TEST(ParamTextReader, SwitchesListsAndIntegers)
     };
     for (const Choice& c : cases) {
         SCOPED_TRACE(c.param.getId() + " <- \"" + c.text + "\"");
-        const std::optional<double> n = readNormalizedText(c.param, c.text);
+        const std::optional<double> n = c.param.normalizedOfText(c.text);
         ASSERT_EQ(n.has_value(), c.normalized.has_value());
         if (n) {
             EXPECT_DOUBLE_EQ(*n, *c.normalized);
         }
     }
-    EXPECT_EQ(readPlainText(p.type, "Orfanidis"), 2.0);
-    EXPECT_EQ(readPlainText(p.steps, "99"), 99.0);
+    EXPECT_EQ(p.type.valueOfText("Orfanidis"), 2.0);
+    EXPECT_EQ(p.steps.valueOfText("99"), 99.0);
 }
 
 TEST(ParamTextReader, ReadNormalizedValuesSelectWhatWasTyped)
 {
     Parameters p;
-    p.type.setNormalized(*readNormalizedText(p.type, "kestroA"));
+    p.type.setNormalized(*p.type.normalizedOfText("kestroA"));
     EXPECT_EQ(p.type.getValueString(), "Kestro A");
-    p.steps.setNormalized(*readNormalizedText(p.steps, "2"));
+    p.steps.setNormalized(*p.steps.normalizedOfText("2"));
     EXPECT_EQ(p.steps.getValue(), 2);
-    p.frequency.setNormalized(*readNormalizedText(p.frequency, "1.5k"));
+    p.frequency.setNormalized(*p.frequency.normalizedOfText("1.5k"));
     EXPECT_NEAR(p.frequency.getValue(), 1500.0, 1e-9);
-    p.master.setNormalized(*readNormalizedText(p.master, "-6"));
+    p.master.setNormalized(*p.master.normalizedOfText("-6"));
     EXPECT_EQ(p.master.getDisplayString(), "-6.0");
 }
 
