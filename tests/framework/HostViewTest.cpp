@@ -75,8 +75,8 @@ TEST(HostView, KindsRangesAndDefaults)
 // holds and shows; the view's own questions notify nobody.
 TEST(HostView, AnswersMatchTheParameterWithoutChangingIt)
 {
+    std::vector<std::string> log;  // outlives the listeners, which log their end
     Parameters p;
-    std::vector<std::string> log;
     for (Param* param : p.all())
         param->addListener(recorder<double>(log, param->getId()));
     log.clear();
