@@ -57,6 +57,23 @@ void EditorMirror::mouseUp(int x, int y)
     parts->gui.mouseUp(x, y);
 }
 
+void EditorMirror::mouseWheel(int x, int y, int notches)
+{
+    parts->gui.mouseWheel(x, y, notches, 0);
+}
+
+void EditorMirror::setModifiers(uint32_t modifiers)
+{
+    parts->gui.setModifiers(modifiers);
+}
+
+void EditorMirror::resize(int width, int height)
+{
+    parts->gui.setSize(width, height);
+    parts->gui.getSize(width, height);
+    parts->image.allocate(width, height);
+}
+
 long firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {
     if (a.size() != b.size())

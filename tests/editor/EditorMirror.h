@@ -14,7 +14,8 @@ public:
     EditorMirror(const EditorMirror&) = delete;
     EditorMirror& operator=(const EditorMirror&) = delete;
 
-    // The whole frame, row by row, as 0xRRGGBB.
+    // The whole frame, row by row, as 0xRRGGBB, at the GUI's size
+    // (512 x 256 unless resized).
     std::vector<uint32_t> picture();
     void setParameter(int32_t index, float value);
     float getParameter(int32_t index) const;
@@ -22,6 +23,11 @@ public:
     void mouseDown(int x, int y);
     void mouseMove(int x, int y);
     void mouseUp(int x, int y);
+    void mouseWheel(int x, int y, int notches);
+    // MusicPluginGui's flags: 1 Shift, 2 Ctrl.
+    void setModifiers(uint32_t modifiers);
+    // The GUI's nearest size and a picture of it.
+    void resize(int width, int height);
 
 private:
     struct Parts;

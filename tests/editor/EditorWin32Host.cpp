@@ -88,7 +88,7 @@ public:
 
     HWND editorWindow() const { return FindWindowExA(parent, nullptr, "MusicPluginGuiVstAdaptorWindowClass", nullptr); }
 
-    std::vector<uint32_t> readBack() const
+    std::vector<uint32_t> readBack(int width = 512, int height = 256) const
     {
         HWND window = editorWindow();
         if (!window)
@@ -98,17 +98,18 @@ public:
         HDC memory = CreateCompatibleDC(source);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = 512;
-        info.bmiHeader.biHeight = -256;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, 512, 256, source, 0, 0, SRCCOPY);
+        BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
         GdiFlush();
-        std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + 512 * 256);
+        std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
+                                     static_cast<const uint32_t*>(bits) + width * height);
         for (uint32_t& p : pixels)
             p &= 0xFFFFFF;
         SelectObject(memory, old);
@@ -118,14 +119,14 @@ public:
         return pixels;
     }
 
-    void expectPicture(EditorMirror& mirror, const char* when) const
+    void expectPicture(EditorMirror& mirror, const char* when, int width = 512, int height = 256) const
     {
-        const std::vector<uint32_t> shown = readBack();
+        const std::vector<uint32_t> shown = readBack(width, height);
         const std::vector<uint32_t> expected = mirror.picture();
         const long at = firstDifference(shown, expected);
         check(at == -1, "%s: the window differs from the picture first at (%ld, %ld): 0x%06x, expected 0x%06x", when,
-              at % 512, at / 512, at >= 0 && static_cast<size_t>(at) < shown.size() ? shown[at] : 0u,
-              at >= 0 ? expected[at] : 0u);
+              at % width, at / width, at >= 0 && static_cast<size_t>(at) < shown.size() ? shown[at] : 0u,
+              at >= 0 && static_cast<size_t>(at) < expected.size() ? expected[at] : 0u);
     }
 
     void expectParameters(const EditorMirror& mirror, const char* when) const
@@ -285,6 +286,73 @@ void dragOutOfTheWindow(const Host& host, EditorMirror& mirror)
     host.expectParameters(mirror, "after the capture was lost");
 }
 
+// The wheel (screen coordinates, 120 per notch), Shift and Ctrl with the
+// mouse messages, and a size the host gives the editor's window.
+void wheelModifiersAndSize(const Host& host, EditorMirror& mirror)
+{
+    AEffect* effect = host.effect;
+    HWND window = host.editorWindow();
+    const auto wheel = [&](int x, int y, int delta, WPARAM keys) {
+        POINT point{x, y};
+        ClientToScreen(window, &point);
+        PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta))),
+                     MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+        host.idle(1);
+    };
+    // Band D's gain handle, where the lost drag above left it; its Q is
+    // parameter 21.
+    host.post(WM_MOUSEMOVE, 0, 200, 60);
+    mirror.mouseMove(200, 60);
+    hostCalls.clear();
+    wheel(200, 60, 120, 0);
+    mirror.mouseWheel(200, 60, 1);
+    wheel(200, 60, 60, 0);
+    wheel(200, 60, 60, 0);
+    mirror.mouseWheel(200, 60, 1);
+    wheel(200, 60, -360, 0);
+    mirror.mouseWheel(200, 60, -3);
+    host.expectParameters(mirror, "after the wheel");
+    check(!hostCalls.empty() && hostCalls[0].opcode == audioMasterBeginEdit && hostCalls[0].index == 21,
+          "the wheel did not begin an edit of band D's Q");
+
+    // Shift from the press: a tenth of the way, and no jump once released.
+    host.post(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, 200, 60);
+    mirror.setModifiers(1);
+    mirror.mouseDown(200, 60);
+    host.post(WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, 300, 40);
+    mirror.mouseMove(300, 40);
+    host.post(WM_MOUSEMOVE, MK_LBUTTON, 250, 40);
+    mirror.setModifiers(0);
+    mirror.mouseMove(250, 40);
+    host.post(WM_LBUTTONUP, 0, 250, 40);
+    mirror.mouseUp(250, 40);
+    host.expectParameters(mirror, "after a drag with Shift");
+
+    host.post(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, 160, 38);
+    host.post(WM_LBUTTONUP, MK_CONTROL, 160, 38);
+    mirror.setModifiers(2);
+    mirror.mouseDown(160, 38);
+    mirror.mouseUp(160, 38);
+    check(effect->getParameter(effect, 20) == mirror.getParameter(20) && mirror.getParameter(20) != 0.0f,
+          "Ctrl and a click did not set band D's gain");
+    mirror.setModifiers(0);
+    host.expectParameters(mirror, "after Ctrl and a click");
+
+    // The host sizes the editor's window: the picture takes the largest size
+    // of its shape within, black below.
+    // (Within the host window's client area, which is what can be read.)
+    SetWindowPos(window, nullptr, 0, 0, 700, 400, SWP_NOMOVE | SWP_NOZORDER);
+    mirror.resize(700, 400);
+    host.idle();
+    host.expectPicture(mirror, "in a window of 700 x 400", 700, 350);
+    const std::vector<uint32_t> below = host.readBack(700, 400);
+    check(below.size() == 700u * 400u && below[700 * 390 + 400] == 0u, "the window below the picture is not black");
+    SetWindowPos(window, nullptr, 0, 0, 512, 256, SWP_NOMOVE | SWP_NOZORDER);
+    mirror.resize(512, 256);
+    host.idle();
+    host.expectPicture(mirror, "back at 512 x 256");
+}
+
 // A host that destroys its window before closing the editor.
 void parentDestroyedFirst(AEffect* effect)
 {
@@ -338,8 +406,10 @@ int main(int argc, char** argv)
         EditorMirror mirror;
         Host host(effect, parent);
         openShowAndReopen(host, mirror);
-        if (host.editorWindow())
+        if (host.editorWindow()) {
             dragOutOfTheWindow(host, mirror);
+            wheelModifiersAndSize(host, mirror);
+        }
         host.dispatch(effEditClose);
     }
     parentDestroyedFirst(effect);
