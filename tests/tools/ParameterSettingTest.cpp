@@ -55,7 +55,7 @@ TEST(ParameterSetting, ReadsValuesInTheUnitsParamsShows)
         if (c.text)
             EXPECT_EQ(param->getValueString(), c.text) << c.assignment;
         else
-            EXPECT_DOUBLE_EQ(dynamic_cast<RealParam*>(param)->getValue(), c.value) << c.assignment;
+            EXPECT_DOUBLE_EQ(param->getStoredValue(), c.value) << c.assignment;
     }
 }
 

@@ -2,7 +2,7 @@
 // them with its own error, and never crashes or leaves a parameter out of
 // its range. Read with diagnostics, the same bytes give the same settings.
 #include "equaliser/Borvane.h"
-#include "framework/RealParam.h"
+#include "framework/Param.h"
 #include "framework/TextDiagnostics.h"
 #include "tools/PresetFile.h"
 #include "tools/ToolError.h"
@@ -39,8 +39,8 @@ std::string load(const std::string& bytes, TextDiagnostics* diagnostics)
         std::abort();
     const ParameterList& list = plugin.getParameters();
     for (int32_t i = 0; i < list.size(); ++i) {
-        const auto* real = dynamic_cast<const RealParam*>(list.get(i));
-        if (real && !(real->getValue() >= real->getMin() && real->getValue() <= real->getMax()))
+        const Param& param = *list.get(i);
+        if (!(param.getStoredValue() >= param.getStoredMin() && param.getStoredValue() <= param.getStoredMax()))
             std::abort();
         state += list.get(i)->getValueString() + "\n";
     }
