@@ -190,7 +190,8 @@ struct MusicPluginClapAdaptor::Calls {
     static uint32_t CLAP_ABI portCount(const clap_plugin* plugin, bool isInput) noexcept
     {
         return onMain(plugin, uint32_t{0}, [isInput](MusicPluginClapAdaptor& self) {
-            return uint32_t{(isInput ? self.getPlugin().getNumInputs() : self.getPlugin().getNumOutputs()) > 0 ? 1u : 0u};
+            const MusicPlugin& plugin = self.getPlugin();
+            return uint32_t{(isInput ? plugin.getNumInputs() : plugin.getNumOutputs()) > 0 ? 1u : 0u};
         });
     }
 

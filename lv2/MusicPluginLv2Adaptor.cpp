@@ -158,8 +158,8 @@ LV2_State_Status MusicPluginLv2Adaptor::restore(LV2_State_Retrieve_Function retr
         // Parsed without the lock; the exchange and the ports' new standing
         // hold it together, so that no run sees one without the other.
         const char* bytes = static_cast<const char*>(data);
-        std::optional<std::vector<Preset>> bank =
-            PluginInstance::parseBank(std::string(bytes, static_cast<size_t>(std::find(bytes, bytes + size, '\0') - bytes)));
+        const char* end = std::find(bytes, bytes + size, '\0');
+        std::optional<std::vector<Preset>> bank = PluginInstance::parseBank(std::string(bytes, end));
         if (!bank)
             return LV2_STATE_ERR_UNKNOWN;
         MutexLock lock(instance.getMutex());

@@ -7,6 +7,11 @@
 // sample offsets. The controller side keeps a mirror of the plug-in for the
 // host's reads, the texts and the editor, behind a lock of its own, so that
 // nothing the user interface does holds up audio.
+//
+// One class, one factory entry; its sides live in their own files:
+// MusicPluginVst3Processor.cpp (IComponent, IAudioProcessor),
+// MusicPluginVst3Controller.cpp (IEditController, the editor) and
+// Vst3ParameterChanges (the process queues).
 #pragma once
 
 #include "framework/BlockSlicer.h"
@@ -15,6 +20,7 @@
 #include "platform/EditSink.h"
 #include "platform/Mutex.h"
 #include "vst3/Vst3Abi.h"
+#include "vst3/Vst3ParameterChanges.h"
 
 #include <atomic>
 #include <functional>
@@ -133,36 +139,10 @@ private:
     vst3::tresult controllerSetState(vst3::IBStream* state) noexcept override;
     vst3::tresult controllerGetState(vst3::IBStream* state) noexcept override;
 
-    // The points of the block's parameter queues, merged into sample order
-    // without allocating: each call of nextOffset picks the queue whose next
-    // point comes first, applyNext applies that point.
-    class ParameterChanges {
-    public:
-        explicit ParameterChanges(size_t parameterCount);
-        // Returns the number of points of queues for known parameters.
-        size_t start(vst3::IParameterChanges* changes, const ParameterList& parameters) noexcept;
-        int64_t nextOffset() noexcept;
-        void applyNext() noexcept;
-
-    private:
-        struct Cursor {
-            vst3::IParamValueQueue* queue;
-            Param* param;
-            vst3::int32 count;
-            vst3::int32 next;
-            vst3::int32 offset;
-            vst3::ParamValue value;
-        };
-        bool load(Cursor& cursor) noexcept;
-        std::vector<Cursor> cursors;
-        size_t used = 0;
-        size_t chosen = 0;
-    };
-
     bool audioUsable(const vst3::ProcessData& data) const;
     void readHostTempo(const vst3::ProcessContext* context);
-    // Our part of a state stream (StoredState). The state's first program into the mirror and, toProcessor, the bank
-    // into the plug-in that processes audio.
+    // Our part of a state stream (StoredState): its first program into the
+    // mirror and, toProcessor, the bank into the plug-in that processes audio.
     vst3::tresult restoreState(vst3::IBStream* state, bool toProcessor) noexcept;
     const Param* mirrorParam(vst3::ParamID id) const;
     vst3::int32 stepCount(vst3::ParamID id) const;
@@ -174,7 +154,7 @@ private:
     using Stages = EntryGuard::Stages;
     PluginInstance instance;
     ChannelSlice slice;
-    ParameterChanges changes;
+    Vst3ParameterChanges changes;
     EntryGuard guard;
 
     // Controller side, behind mirrorMutex.

@@ -20,7 +20,8 @@
 
 namespace {
 
-const std::string bankText = "presetList\n\tPreset\n\t\tName\n\t\t\tLoud\n\t\tParameterList\n\t\t\tmasterGain\n\t\t\t\t2";
+const std::string bankText =
+    "presetList\n\tPreset\n\t\tName\n\t\t\tLoud\n\t\tParameterList\n\t\t\tmasterGain\n\t\t\t\t2";
 
 std::string stored(const std::string& text)
 {
@@ -109,7 +110,8 @@ TEST(PluginInstance, RestoresBanksAsTheVst2FormDoes)
     EXPECT_FALSE(PluginInstance::parseBank("Name\n\tLoud"));
 
     // A longer bank grows the bank; a shorter one is padded with "Default".
-    instance.restoreBank(*PluginInstance::parseBank(bankText + "\n\tPreset\n\t\tName\n\t\t\tB\n\tPreset\n\t\tName\n\t\t\tC"));
+    const std::string longer = bankText + "\n\tPreset\n\t\tName\n\t\t\tB\n\tPreset\n\t\tName\n\t\t\tC";
+    instance.restoreBank(*PluginInstance::parseBank(longer));
     ASSERT_EQ(plugin.getPresets().size(), 3u);
     EXPECT_EQ(plugin.getParameters().get(0)->getValueString(), "2");
     instance.restoreBank(*PluginInstance::parseBank("presetList\n\tPreset\n\t\tName\n\t\t\tOnly"), 2);
