@@ -2,16 +2,21 @@
 // see it: the built library, 48 kHz, 64-frame blocks called at their real
 // pace (every 1.33 ms) on one thread, while the user-interface thread moves
 // two band parameters and calls the editor's idle at 60 Hz, once with the
-// editor closed and once open in a window. Prints the block times' p50, p99,
-// p99.9 and worst per run and their medians, and, through the editor's
-// lock-hold query, how long each frame held the effect's lock. Built for
-// Linux, and with the DLLs for Windows, to run them under Wine.
+// editor closed and once open in a window; then a third time with the editor
+// open and the mouse dragging a band's handle in a circle (a mouse move per
+// frame), so that the editor applies each edit under the effect's lock.
+// Prints the block times' p50, p99, p99.9 and worst per run and their
+// medians, and, through the editor's lock-hold query, how long each frame
+// and each mouse event of the drag held the effect's lock (the goal for
+// both: at most 20 us). Built for Linux, and with the DLLs for Windows, to
+// run them under Wine.
 //
 //   editor_realtime_bench LIBRARY [--seconds S] [--runs N]
 //
 // Exit status 77 (skipped) without a display.
 #include "platform/EditorSession.h"
 #include "tests/reliability/PluginLibrary.h"
+#include "tests/reliability/X11Mouse.h"
 #include "tests/reliability/Threads.h"
 #include "vst/MusicPluginGuiVstAdaptor.h"
 #include "vst/VstAbi.h"
@@ -44,11 +49,17 @@ constexpr int blockSize = 64;
 
 VstTimeInfo timeInfo{};
 
+// The editor's edits that reached the host as automation.
+std::atomic<long> automated{0};
+
 VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
     switch (opcode) {
     case audioMasterVersion:
         return 2400;
+    case audioMasterAutomate:
+        ++automated;
+        return 0;
     case audioMasterGetTime:
         return reinterpret_cast<VstIntPtr>(&timeInfo);
     default:
@@ -91,6 +102,17 @@ public:
     }
     bool available() const { return window != nullptr; }
     void* handle() const { return window; }
+    // A mouse event in the editor's window, the first child of ours.
+    void mouse(X11Mouse kind, int x, int y)
+    {
+        HWND editor = GetWindow(window, GW_CHILD);
+        if (!editor)
+            return;
+        const UINT message = kind == X11Mouse::press ? WM_LBUTTONDOWN
+                             : kind == X11Mouse::move ? WM_MOUSEMOVE
+                                                      : WM_LBUTTONUP;
+        SendMessageA(editor, message, kind == X11Mouse::release ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    }
     void pump()
     {
         MSG message;
@@ -123,6 +145,20 @@ public:
     }
     bool available() const { return display != nullptr; }
     void* handle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
+    // A mouse event in the editor's window, the first child of ours.
+    void mouse(X11Mouse kind, int x, int y)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            return;
+        const Window editor = count > 0 ? children[0] : 0;
+        if (children)
+            XFree(children);
+        if (editor)
+            sendX11Mouse(display, editor, kind, x, y);
+    }
     void pump()
     {
         while (XPending(display) > 0) {
@@ -176,8 +212,10 @@ public:
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }
 
+    enum class Editor { closed, open, dragged };
+
     // Block times in microseconds over the given time.
-    std::vector<double> run(double seconds, bool editorOpen, EditorSession::LockHold& hold)
+    std::vector<double> run(double seconds, Editor editor, EditorSession::LockHold& hold)
     {
         const size_t blocks = static_cast<size_t>(seconds * sampleRate / blockSize);
         std::vector<double> times(blocks);
@@ -186,7 +224,7 @@ public:
             if (thread == 0)
                 playAudio(times, done);
             else
-                runUserInterface(editorOpen, done, hold);
+                runUserInterface(editor, done, hold);
         });
         return times;
     }
@@ -211,25 +249,40 @@ private:
     }
 
     // The host's window and the editor live on this thread: band A's centre
-    // and gain move every frame, and the editor idles.
-    void runUserInterface(bool editorOpen, const std::atomic<bool>& done, EditorSession::LockHold& hold)
+    // and gain move every frame, or the mouse drags the handle of the bands
+    // at their defaults (750 Hz, 0 dB) in a circle; and the editor idles.
+    void runUserInterface(Editor editor, const std::atomic<bool>& done, EditorSession::LockHold& hold)
     {
         HostParent parent;
-        if (editorOpen)
+        if (editor != Editor::closed)
             dispatch(effEditOpen, 0, 0, parent.handle());
+        const int x0 = 268, y0 = 128;
+        if (editor == Editor::dragged) {
+            dispatch(effEditIdle);
+            parent.mouse(X11Mouse::press, x0, y0);
+        }
         dispatch(effVendorSpecific, MusicPluginGuiVstAdaptor::lockHoldQuery, 0, &hold); // reset
         const auto framePeriod = std::chrono::duration<double>(1.0 / 60.0);
         const auto start = Clock::now();
         for (int frame = 0; !done; ++frame) {
             sleepUntil(start + std::chrono::duration_cast<Clock::duration>(framePeriod * frame));
             const double phase = 0.02 * frame;
-            effect->setParameter(effect, 1, static_cast<float>(0.5 + 0.4 * std::sin(phase)));
-            effect->setParameter(effect, 2, static_cast<float>(0.5 + 0.4 * std::cos(phase)));
+            if (editor == Editor::dragged) {
+                parent.mouse(X11Mouse::move, x0 + static_cast<int>(120 * std::sin(phase)),
+                             y0 + static_cast<int>(80 * std::cos(phase)) - 80);
+            } else {
+                effect->setParameter(effect, 1, static_cast<float>(0.5 + 0.4 * std::sin(phase)));
+                effect->setParameter(effect, 2, static_cast<float>(0.5 + 0.4 * std::cos(phase)));
+            }
             dispatch(effEditIdle);
             parent.pump();
         }
         dispatch(effVendorSpecific, MusicPluginGuiVstAdaptor::lockHoldQuery, 0, &hold);
-        if (editorOpen)
+        if (editor == Editor::dragged) {
+            parent.mouse(X11Mouse::release, x0, y0);
+            dispatch(effEditIdle);
+        }
+        if (editor != Editor::closed)
             dispatch(effEditClose);
     }
 
@@ -282,30 +335,41 @@ int main(int argc, char** argv)
         std::printf("%d-frame blocks at %.0f Hz, every %.3f ms; %.1f s per run; block times in us\n", blockSize,
                     sampleRate, 1000.0 * blockSize / sampleRate, seconds);
         std::printf("%-8s %4s %9s %9s %9s %9s   %s\n", "editor", "run", "p50", "p99", "p99.9", "worst",
-                    "lock held per frame (mean / longest, us)");
-        std::vector<double> closed999, open999, openMean, openLongest;
+                    "lock held per frame / per drag event (mean / longest, us)");
+        using Editor = Rig::Editor;
+        std::vector<double> closed999, open999, dragged999, openMean, openLongest, dragMean, dragLongest;
+        const auto us = [](uint64_t nanoseconds) { return 1e-3 * static_cast<double>(nanoseconds); };
         for (int r = 0; r < runs; ++r) {
-            for (const bool open : {false, true}) {
+            for (const Editor editor : {Editor::closed, Editor::open, Editor::dragged}) {
                 EditorSession::LockHold hold;
-                const Percentiles p = percentiles(rig.run(seconds, open, hold));
-                std::printf("%-8s %4d %9.1f %9.1f %9.1f %9.1f", open ? "open" : "closed", r + 1, p.p50, p.p99, p.p999,
-                            p.worst);
-                if (open && hold.frames) {
-                    const double mean = 1e-3 * static_cast<double>(hold.totalNanoseconds) / static_cast<double>(hold.frames);
-                    const double longest = 1e-3 * static_cast<double>(hold.longestNanoseconds);
-                    std::printf("   %.2f / %.2f over %llu frames", mean, longest,
+                automated = 0;
+                const Percentiles p = percentiles(rig.run(seconds, editor, hold));
+                const char* name = editor == Editor::closed ? "closed" : editor == Editor::open ? "open" : "dragged";
+                std::printf("%-8s %4d %9.1f %9.1f %9.1f %9.1f", name, r + 1, p.p50, p.p99, p.p999, p.worst);
+                if (editor != Editor::closed && hold.frames) {
+                    const double mean = us(hold.totalNanoseconds) / static_cast<double>(hold.frames);
+                    std::printf("   %.2f / %.2f over %llu frames", mean, us(hold.longestNanoseconds),
                                 static_cast<unsigned long long>(hold.frames));
                     openMean.push_back(mean);
-                    openLongest.push_back(longest);
+                    openLongest.push_back(us(hold.longestNanoseconds));
+                }
+                if (editor == Editor::dragged && hold.edits) {
+                    const double mean = us(hold.editTotalNanoseconds) / static_cast<double>(hold.edits);
+                    std::printf(", %.2f / %.2f over %llu events (%ld edits)", mean, us(hold.editLongestNanoseconds),
+                                static_cast<unsigned long long>(hold.edits), automated.exchange(0));
+                    dragMean.push_back(mean);
+                    dragLongest.push_back(us(hold.editLongestNanoseconds));
                 }
                 std::printf("\n");
-                (open ? open999 : closed999).push_back(p.p999);
+                (editor == Editor::closed ? closed999 : editor == Editor::open ? open999 : dragged999).push_back(p.p999);
             }
         }
-        std::printf("median p99.9: closed %.1f us, open %.1f us, open/closed %.2f", median(closed999), median(open999),
-                    median(open999) / median(closed999));
+        std::printf("median p99.9: closed %.1f us, open %.1f us, dragged %.1f us, open/closed %.2f", median(closed999),
+                    median(open999), median(dragged999), median(open999) / median(closed999));
         if (!openMean.empty())
             std::printf("; lock held per frame: mean %.2f us, longest %.2f us", median(openMean), median(openLongest));
+        if (!dragMean.empty())
+            std::printf("; per drag event: mean %.2f us, longest %.2f us", median(dragMean), median(dragLongest));
         std::printf("\n");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "editor_realtime_bench: %s\n", e.what());

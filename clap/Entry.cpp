@@ -67,9 +67,8 @@ const clap_plugin* CLAP_ABI factoryCreate(const clap_plugin_factory*, const clap
         !clapVersionIsCompatible(host->clap_version))
         return nullptr;
     try {
-        std::unique_ptr<MusicPlugin> plugin = makePlugin();
-        std::unique_ptr<MusicPluginGui> gui = makeEditor(*plugin);
-        auto adaptor = std::make_unique<MusicPluginClapAdaptor>(host, &library.descriptor, std::move(plugin));
+        auto adaptor = std::make_unique<MusicPluginClapAdaptor>(host, &library.descriptor, makePlugin());
+        std::unique_ptr<MusicPluginGui> gui = makeEditor(adaptor->editPath().plugin());
         if (gui)
             adaptor->setEditor(std::make_unique<MusicPluginGuiClapAdaptor>(*adaptor, std::move(gui)));
         // From here the host owns the instance: its destroy deletes it.

@@ -14,6 +14,7 @@
 #include "clap/ClapAbi.h"
 #include "clap/ClapParameter.h"
 #include "framework/BlockSlicer.h"
+#include "instance/EditPath.h"
 #include "instance/EntryGuard.h"
 #include "instance/PluginInstance.h"
 
@@ -46,6 +47,8 @@ public:
     // For the editor ------------------------------------------------------
     // Every access to the plug-in from outside the host's calls holds this.
     Mutex& getMutex() { return instance.getMutex(); }
+    // Where the editor's edits go: the live plug-in, under the lock.
+    EditPath editPath() { return EditPath::live(EditorFormat::clap, instance); }
     MusicPlugin& getPlugin() { return instance.getPlugin(); }
     const clap_host* getHost() const { return host; }
     // A host extension looked up at init, or null.

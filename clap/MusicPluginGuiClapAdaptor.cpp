@@ -168,7 +168,7 @@ constexpr clap_plugin_posix_fd_support MusicPluginGuiClapAdaptor::Calls::fdSuppo
 
 MusicPluginGuiClapAdaptor::MusicPluginGuiClapAdaptor(MusicPluginClapAdaptor& effect,
                                                      std::unique_ptr<MusicPluginGui> gui)
-    : effect(effect), gui(std::move(gui)), session(*this->gui, &effect.getMutex(), *this)
+    : effect(effect), gui(std::move(gui)), session(*this->gui, effect.editPath().lock(), *this)
 {
 }
 

@@ -22,7 +22,8 @@ MusicPluginGui& present(const std::unique_ptr<MusicPluginGui>& gui)
 
 MusicPluginLv2Ui::MusicPluginLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller,
                                    const LV2_Feature* const* features)
-    : mirror(makePlugin()), gui(makeEditor(*mirror)), session(present(gui), nullptr, *this),
+    : mirror(makePlugin()), path(EditPath::mirrored(EditorFormat::lv2, *mirror, nullptr)),
+      gui(makeEditor(path.plugin())), session(present(gui), path.lock(), *this),
       ports(describeControlPorts(mirror->getParameters())),
       written(ports.size(), std::nanf("")), write(write), controller(controller),
       hostTouch(static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch)))

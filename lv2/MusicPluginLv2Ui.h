@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "instance/EditPath.h"
 #include "lv2/ControlPorts.h"
 #include "platform/EditSink.h"
 #include "platform/EditorSession.h"
@@ -44,6 +45,8 @@ private:
     void touch(int32_t parameterIndex, bool grabbed);
 
     const std::unique_ptr<MusicPlugin> mirror;
+    // Through the host; only the UI's thread touches the mirror.
+    const EditPath path;
     const std::unique_ptr<MusicPluginGui> gui;
     EditorSession session;
     const std::vector<ControlPort> ports;

@@ -31,6 +31,41 @@ private:
     Mutex* mutex;
 };
 
+} // namespace
+
+void EditorSession::HoldCount::add(uint64_t nanoseconds)
+{
+    count.fetch_add(1);
+    total.fetch_add(nanoseconds);
+    if (nanoseconds > longest.load())
+        longest.store(nanoseconds);
+}
+
+// Timed from before the lock is taken, so that a wait for it counts.
+class EditorSession::TimedHold {
+public:
+    TimedHold(Mutex* mutex, HoldCount& count) noexcept
+        : start(std::chrono::steady_clock::now()), count(mutex ? &count : nullptr), locked(mutex)
+    {
+    }
+    ~TimedHold()
+    {
+        if (count)
+            count->add(static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                 std::chrono::steady_clock::now() - start)
+                                                 .count()));
+    }
+    TimedHold(const TimedHold&) = delete;
+    TimedHold& operator=(const TimedHold&) = delete;
+
+private:
+    const std::chrono::steady_clock::time_point start;
+    HoldCount* const count;
+    OptionalLock locked;
+};
+
+namespace {
+
 uint64_t steadyMilliseconds()
 {
     return static_cast<uint64_t>(
@@ -236,16 +271,8 @@ void EditorSession::drawFrame()
     if (!image->getPixels())
         return;
     {
-        const auto start = std::chrono::steady_clock::now();
-        OptionalLock held(lock);
+        const TimedHold timed(lock, frameHold);
         gui.takeSnapshot();
-        const auto end = std::chrono::steady_clock::now();
-        const auto nanoseconds = static_cast<uint64_t>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
-        holdFrames.fetch_add(1);
-        holdTotal.fetch_add(nanoseconds);
-        if (nanoseconds > holdLongest.load())
-            holdLongest.store(nanoseconds);
     }
     gui.draw(*image);
     if (window && window->isAlive())
@@ -255,9 +282,12 @@ void EditorSession::drawFrame()
 EditorSession::LockHold EditorSession::takeLockHold()
 {
     LockHold taken;
-    taken.frames = holdFrames.exchange(0);
-    taken.totalNanoseconds = holdTotal.exchange(0);
-    taken.longestNanoseconds = holdLongest.exchange(0);
+    taken.frames = frameHold.count.exchange(0);
+    taken.totalNanoseconds = frameHold.total.exchange(0);
+    taken.longestNanoseconds = frameHold.longest.exchange(0);
+    taken.edits = editHold.count.exchange(0);
+    taken.editTotalNanoseconds = editHold.total.exchange(0);
+    taken.editLongestNanoseconds = editHold.longest.exchange(0);
     return taken;
 }
 
@@ -316,7 +346,7 @@ void EditorSession::withGui(Mutex* held, Action action)
         return;
     }
     {
-        OptionalLock locked(held);
+        const TimedHold timed(held, editHold);
         action();
         deliveringEdits.swap(pendingEdits);
     }

@@ -104,11 +104,15 @@ public:
     uintptr_t windowHandle() const;
     const PixelImage& getImage() const { return *image; }
 
-    // How long frames held the lock since the last call, for measurements.
+    // How long frames, and mouse events that edit (a drag), held the lock
+    // since the last call, for measurements.
     struct LockHold {
         uint64_t frames = 0;
         uint64_t totalNanoseconds = 0;
         uint64_t longestNanoseconds = 0;
+        uint64_t edits = 0;
+        uint64_t editTotalNanoseconds = 0;
+        uint64_t editLongestNanoseconds = 0;
     };
     LockHold takeLockHold();
 
@@ -175,7 +179,14 @@ private:
     std::vector<Edit> deliveringEdits;
     bool delivering = false;
     // Read by takeLockHold from whichever thread asks.
-    std::atomic<uint64_t> holdFrames{0};
-    std::atomic<uint64_t> holdTotal{0};
-    std::atomic<uint64_t> holdLongest{0};
+    struct HoldCount {
+        std::atomic<uint64_t> count{0};
+        std::atomic<uint64_t> total{0};
+        std::atomic<uint64_t> longest{0};
+        void add(uint64_t nanoseconds);
+    };
+    // The lock, when there is one, held for its lifetime and counted.
+    class TimedHold;
+    HoldCount frameHold;
+    HoldCount editHold;
 };

@@ -23,9 +23,8 @@ AEffect* createInstance(audioMasterCallback host) noexcept
     try {
         if (host(nullptr, audioMasterVersion, 0, 0, nullptr, 0) == 0)
             return nullptr;
-        std::unique_ptr<MusicPlugin> plugin = makePlugin();
-        std::unique_ptr<MusicPluginGui> gui = makeEditor(*plugin);
-        auto adaptor = std::make_unique<MusicPluginVstAdaptor>(host, std::move(plugin));
+        auto adaptor = std::make_unique<MusicPluginVstAdaptor>(host, makePlugin());
+        std::unique_ptr<MusicPluginGui> gui = makeEditor(adaptor->editPath().plugin());
         // The editor adaptor makes itself the effect's editor, which owns it.
         if (gui)
             adaptor->setEditor(new MusicPluginGuiVstAdaptor(std::move(gui), adaptor.get()));

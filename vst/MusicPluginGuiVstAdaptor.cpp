@@ -5,7 +5,7 @@
 MusicPluginGuiVstAdaptor::MusicPluginGuiVstAdaptor(std::unique_ptr<MusicPluginGui> gui,
                                                    MusicPluginVstAdaptor* effect)
     : AEffEditor(effect), gui(std::move(gui)), effectAdaptor(effect),
-      session(*this->gui, &effect->getMutex(), *this)
+      session(*this->gui, effect->editPath().lock(), *this)
 {
     // Last: from here the effect owns this adaptor.
     effectAdaptor->setEditor(this);

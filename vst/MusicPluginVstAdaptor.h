@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/BlockSlicer.h"
+#include "instance/EditPath.h"
 #include "instance/PluginInstance.h"
 #include "vst/AudioEffectX.h"
 
@@ -56,6 +57,8 @@ public:
     // the host's calls above must hold this lock (MutexLock), and must not
     // call the host while holding it.
     Mutex& getMutex() { return instance.getMutex(); }
+    // Where the editor's edits go: the live plug-in, under the lock.
+    EditPath editPath() { return EditPath::live(EditorFormat::vst2, instance); }
     MusicPlugin& getPlugin() { return instance.getPlugin(); }
     const MusicPlugin& getPlugin() const { return instance.getPlugin(); }
 

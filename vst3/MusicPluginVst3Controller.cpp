@@ -3,6 +3,7 @@
 #include "vst3/MusicPluginVst3Adaptor.h"
 
 #include "framework/MusicPlugin.h"
+#include "instance/EditPath.h"
 #include "gui/MusicPluginGui.h"
 #include "platform/EditorSession.h"
 #include "vst3/MusicPluginGuiVst3View.h"
@@ -223,13 +224,15 @@ IPlugView* PLUGIN_API MusicPluginVst3Adaptor::createView(FIDString name)
         return nullptr;
     try {
         if (!session) {
-            // The GUI registers with the mirror's parameters, which the host
-            // may change from any thread under the mirror's lock.
+            // Through the host: the GUI registers with the mirror's
+            // parameters, which the host may change from any thread under
+            // the mirror's lock.
+            const EditPath path = EditPath::mirrored(EditorFormat::vst3, *mirror, &mirrorMutex);
             MutexLock lock(mirrorMutex);
-            gui = makeEditor(*mirror);
+            gui = makeEditor(path.plugin());
             if (!gui)
                 return nullptr;
-            session = std::make_unique<EditorSession>(*gui, &mirrorMutex, static_cast<EditSink&>(*this));
+            session = std::make_unique<EditorSession>(*gui, path.lock(), static_cast<EditSink&>(*this));
         }
         auto* view = new MusicPluginGuiVst3View(*this, *session);
         viewOpen = true;

@@ -3,6 +3,7 @@
 #include "equaliser/Borvane.h"
 #include "framework/PresetText.h"
 #include "framework/StateHeader.h"
+#include "instance/EditPath.h"
 #include "instance/EntryGuard.h"
 #include "instance/PluginInstance.h"
 #include "instance/RealtimeScope.h"
@@ -125,6 +126,25 @@ TEST(PluginInstance, RestoresBanksAsTheVst2FormDoes)
 
     instance.restoreDefaults();
     EXPECT_EQ(instance.captureBank(), fresh);
+}
+
+TEST(EditPath, EditsApplyUnderTheLockInVst2AndClapAndGoThroughTheHostElsewhere)
+{
+    PluginInstance instance(std::make_unique<Borvane>());
+    Borvane mirror;
+    Mutex mirrorLock;
+    for (EditorFormat format : {EditorFormat::vst2, EditorFormat::clap}) {
+        const EditPath path = EditPath::live(format, instance);
+        EXPECT_EQ(&path.plugin(), &instance.getPlugin());
+        EXPECT_EQ(path.lock(), &instance.getMutex());
+        EXPECT_THROW(EditPath::mirrored(format, mirror, &mirrorLock), std::logic_error);
+    }
+    for (EditorFormat format : {EditorFormat::vst3, EditorFormat::lv2}) {
+        const EditPath path = EditPath::mirrored(format, mirror, &mirrorLock);
+        EXPECT_EQ(path.route(), EditPath::Route::throughHost);
+        EXPECT_EQ(&path.plugin(), &mirror);
+        EXPECT_THROW(EditPath::live(format, instance), std::logic_error);
+    }
 }
 
 TEST(EntryGuard, AnswersOutsideItsStagesAndContainsFailures)
