@@ -183,8 +183,13 @@ tresult PLUGIN_API MusicPluginVst3Adaptor::setupProcessing(ProcessSetup& setup)
     }
 }
 
-tresult PLUGIN_API MusicPluginVst3Adaptor::setProcessing(TBool /*state*/)
+tresult PLUGIN_API MusicPluginVst3Adaptor::setProcessing(TBool state)
 {
+    // Tracked, never refused: hosts call it in any stage, or not at all.
+    if (state)
+        guard.step(Stage::active, Stage::processing);
+    else
+        guard.step(Stage::processing, Stage::active);
     return kResultOk;
 }
 

@@ -671,13 +671,18 @@ void hostMisuse()
     CHECK_EQ(processBlock(instance.processor, s.inputs(0), s.outputs(0), 64, nullptr, &context), kResultOk);
 
     // Ardour's teardown of an instance it scanned: never activated,
-    // switched off anyway, and the handler cleared after terminate.
+    // switched off anyway, and the handler cleared after terminate. Out of
+    // the format's order, and refused: a block before activation, a second
+    // initialize, and activation after terminate.
     Vst3Instance scanned(*module, classId);
+    CHECK_EQ(processBlock(scanned.processor, s.inputs(0), s.outputs(0), 64), kResultFalse);
+    CHECK_EQ(scanned.component->initialize(&scanned.context), kResultFalse);
     CHECK_EQ(scanned.processor->setProcessing(0), kResultOk);
     CHECK_EQ(scanned.component->setActive(0), kResultOk);
     CHECK_EQ(scanned.handler.held(), 1);
     CHECK_EQ(scanned.component->terminate(), kResultOk);
     CHECK_EQ(scanned.handler.held(), 0);
+    CHECK_EQ(scanned.component->setActive(1), kResultFalse);
     CHECK_EQ(scanned.controller->setComponentHandler(nullptr), kResultOk);
     CHECK(scanned.controller->createView("something else") == nullptr);
 }
