@@ -74,3 +74,13 @@ VstTimeInfo* AudioEffectX::getTimeInfo(VstInt32 filter)
 
 void AudioEffectX::wantEvents(VstInt32 filter) { callHost(audioMasterWantMidi, 0, filter); }
 
+bool AudioEffectX::canHostDo(const char* text)
+{
+    return callHost(audioMasterCanDo, 0, 0, const_cast<char*>(text)) == 1;
+}
+
+bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height)
+{
+    return callHost(audioMasterSizeWindow, width, height) == 1;
+}
+

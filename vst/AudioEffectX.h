@@ -46,4 +46,9 @@ public:
     // Host calls. getTimeInfo may give null: not every host keeps time.
     VstTimeInfo* getTimeInfo(VstInt32 filter);
     void wantEvents(VstInt32 filter = 1);
+    // audioMasterCanDo: true only for the host's yes (1).
+    bool canHostDo(const char* text);
+    // audioMasterSizeWindow, after canHostDo("sizeWindow"): true when the
+    // host resized its window to width x height.
+    bool sizeWindow(VstInt32 width, VstInt32 height);
 };

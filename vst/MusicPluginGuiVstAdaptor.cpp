@@ -22,8 +22,6 @@ bool MusicPluginGuiVstAdaptor::getRect(ERect** out)
 
 void MusicPluginGuiVstAdaptor::ensureRect()
 {
-    if (rect.left == 0)
-        return;
     rect.top = 0;
     rect.left = 0;
     rect.bottom = static_cast<int16_t>(session.getHeight());
@@ -34,7 +32,19 @@ bool MusicPluginGuiVstAdaptor::open(void* parent)
 {
     AEffEditor::open(parent);
     ensureRect();
+    hostCanSizeWindow = effectAdaptor->canHostDo("sizeWindow");
+    session.setHostCanResize(hostCanSizeWindow);
     return session.open(reinterpret_cast<uintptr_t>(parent));
+}
+
+// The host resizes its window first; ours and the picture follow, and the
+// host asks for the rectangle again.
+void MusicPluginGuiVstAdaptor::requestResize(int width, int height)
+{
+    if (!hostCanSizeWindow || !effectAdaptor->sizeWindow(width, height))
+        return;
+    session.resize(width, height);
+    ensureRect();
 }
 
 void MusicPluginGuiVstAdaptor::close()

@@ -30,11 +30,13 @@ public:
     // so); the window goes, the GUI is not called.
     ~MusicPluginGuiVstAdaptor() override;
 
-    // The GUI's size, asked once: top 0, left 0, bottom height, right width.
+    // The editor's current size: top 0, left 0, bottom height, right width.
     bool getRect(ERect** rect) override;
     // parent: an HWND on Windows, an X11 Window id on Linux. Creates the child
     // window and requests a frame; false when no window could be made (Linux
-    // without a display, a parent that does not exist).
+    // without a display, a parent that does not exist). A host that can do
+    // "sizeWindow" gets a corner handle above 512 x 256, and a new scale or a
+    // drag of the handle asks it for the size with audioMasterSizeWindow.
     bool open(void* parent) override;
     // Ends a drag in progress, so that the host hears the end of its edits,
     // and destroys the child window if it still exists; the image is kept.
@@ -65,9 +67,12 @@ private:
     void beginEdit(int32_t parameterIndex) override;
     void performEdit(int32_t parameterIndex, float normalizedValue) override;
     void endEdit(int32_t parameterIndex) override;
+    void requestResize(int width, int height) override;
     void ensureRect();
 
     ERect rect{-1, -1, -1, -1};
+    // Asked of the host at each open.
+    bool hostCanSizeWindow = false;
     std::unique_ptr<MusicPluginGui> gui;
     MusicPluginVstAdaptor* effectAdaptor;
     EditorSession session;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -29,15 +30,27 @@ struct HostCall {
 
 struct HostLog {
     std::vector<HostCall> calls;
+    // The answers to audioMasterCanDo "sizeWindow" and audioMasterSizeWindow,
+    // and the sizes asked for.
+    VstIntPtr canSizeWindow = 0;
+    VstIntPtr sizeWindowAnswer = 0;
+    std::vector<std::pair<VstInt32, VstIntPtr>> sizes;
     // Runs inside audioMasterBeginEdit.
     std::function<void()> onBeginEdit;
 };
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt)
+VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                   float opt)
 {
     if (opcode == audioMasterVersion)
         return 2300;
     auto* log = effect ? static_cast<HostLog*>(effect->user) : nullptr;
+    if (log && opcode == audioMasterCanDo && ptr && std::string(static_cast<const char*>(ptr)) == "sizeWindow")
+        return log->canSizeWindow;
+    if (log && opcode == audioMasterSizeWindow) {
+        log->sizes.emplace_back(index, value);
+        return log->sizeWindowAnswer;
+    }
     if (log && (opcode == audioMasterBeginEdit || opcode == audioMasterAutomate || opcode == audioMasterEndEdit))
         log->calls.push_back({opcode, index, opt});
     if (log && opcode == audioMasterBeginEdit && log->onBeginEdit)
@@ -45,7 +58,8 @@ VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 in
     return 0;
 }
 
-::testing::Environment* const privateDisplay = ::testing::AddGlobalTestEnvironment(new PrivateDisplay);
+PrivateDisplay* const privateDisplay =
+    static_cast<PrivateDisplay*>(::testing::AddGlobalTestEnvironment(new PrivateDisplay));
 
 constexpr int parentX = 100;
 constexpr int parentY = 100;
@@ -72,7 +86,7 @@ protected:
         dispatch(effSetBlockSize, 0, 512);
         dispatch(effMainsChanged, 0, 1);
 
-        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), parentX, parentY, 800, 500, 0, 0, 0);
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), parentX, parentY, 1100, 560, 0, 0, 0);
         XSelectInput(display, parent, StructureNotifyMask);
         XMapWindow(display, parent);
         for (XEvent e;;) {
@@ -170,6 +184,35 @@ protected:
             if (c.opcode == opcode && c.index == index)
                 found.push_back(c);
         return found;
+    }
+
+    std::pair<int, int> editorSize()
+    {
+        XSync(display, False);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, editorWindow(), &attributes);
+        return {attributes.width, attributes.height};
+    }
+
+    std::pair<int, int> rectSize()
+    {
+        ERect* rect = nullptr;
+        if (dispatch(effEditGetRect, 0, 0, &rect) != 1 || !rect)
+            return {0, 0};
+        return {rect->right - rect->left, rect->bottom - rect->top};
+    }
+
+    // The server's Xft.dpi, for this display only.
+    void setDotsPerInch(const char* dpi)
+    {
+        const std::string resources = dpi ? std::string("Xft.dpi:\t") + dpi + "\n" : std::string();
+        if (resources.empty())
+            XDeleteProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER);
+        else
+            XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(resources.c_str()),
+                            static_cast<int>(resources.size()));
+        XSync(display, False);
     }
 
     Display* display = nullptr;
@@ -359,4 +402,58 @@ TEST_F(X11EditorTest, AHostsOwnXErrorsStayTheHostsAndTheEditorKeepsRepainting)
     expectPicture("host change after the host's failed request");
     dispatch(effEditClose);
     EXPECT_EQ(XSetErrorHandler(before), countHostError) << "the editor leaves the host's handler in place";
+}
+
+TEST_F(X11EditorTest, TakesTheScreensScaleAndResizesThroughAHostThatCanSizeItsWindow)
+{
+    if (!privateDisplay->isPrivate())
+        GTEST_SKIP() << "the server's resources are not this test's to change";
+    setDotsPerInch("192");
+    log.canSizeWindow = 1;
+    log.sizeWindowAnswer = 1;
+    EXPECT_EQ(rectSize(), (std::pair<int, int>{1024, 512})) << "twice the size at 192 dots per inch";
+    openEditor();
+    EXPECT_EQ(editorSize(), (std::pair<int, int>{1024, 512}));
+
+    // The corner handle, dragged up and left: the host is asked, resizes,
+    // and the window and the rectangle follow.
+    pointerTo(1020, 508);
+    button(true);
+    pointerTo(820, 408);
+    button(false);
+    EXPECT_EQ(log.sizes, (std::vector<std::pair<VstInt32, VstIntPtr>>{{824, 412}}));
+    EXPECT_EQ(editorSize(), (std::pair<int, int>{824, 412}));
+    EXPECT_EQ(rectSize(), (std::pair<int, int>{824, 412}));
+
+    // A host that cannot resize now: nothing changes.
+    log.sizeWindowAnswer = 0;
+    pointerTo(820, 408);
+    button(true);
+    pointerTo(620, 308);
+    button(false);
+    EXPECT_EQ(log.sizes.size(), 2u);
+    EXPECT_EQ(editorSize(), (std::pair<int, int>{824, 412}));
+    EXPECT_EQ(rectSize(), (std::pair<int, int>{824, 412}));
+    dispatch(effEditClose);
+    setDotsPerInch(nullptr);
+}
+
+TEST_F(X11EditorTest, WithoutSizeWindowTheCornerIsTheBar)
+{
+    if (!privateDisplay->isPrivate())
+        GTEST_SKIP() << "the server's resources are not this test's to change";
+    setDotsPerInch("192");
+    openEditor();
+    // Band E's bar (parameter 28) reaches into the corner when no handle is
+    // drawn there.
+    const float before = effect->getParameter(effect, 28);
+    pointerTo(1020, 495);
+    button(true);
+    pointerTo(900, 400);
+    button(false);
+    EXPECT_NE(effect->getParameter(effect, 28), before);
+    EXPECT_TRUE(log.sizes.empty());
+    EXPECT_EQ(editorSize(), (std::pair<int, int>{1024, 512}));
+    dispatch(effEditClose);
+    setDotsPerInch(nullptr);
 }
