@@ -67,8 +67,16 @@ struct MusicPluginGuiClapAdaptor::Calls {
         });
     }
 
-    // Pixels are pixels: the editor has one size.
-    static bool CLAP_ABI setScale(const clap_plugin*, double) noexcept { return false; }
+    // The host's scale wins over the window system's.
+    static bool CLAP_ABI setScale(const clap_plugin* plugin, double scale) noexcept
+    {
+        return onMain(plugin, false, [scale](MusicPluginGuiClapAdaptor& e) {
+            if (!e.created || !(scale > 0.0))
+                return false;
+            e.session.setHostScale(scale);
+            return true;
+        });
+    }
 
     static bool CLAP_ABI getSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) noexcept
     {
@@ -83,29 +91,54 @@ struct MusicPluginGuiClapAdaptor::Calls {
         });
     }
 
-    // One size, so no resizing in either direction; the hints say the same.
-    static bool CLAP_ABI canResize(const clap_plugin*) noexcept { return false; }
+    // Any size of the editor's shape, both ways, 2:1.
+    static bool CLAP_ABI canResize(const clap_plugin* plugin) noexcept
+    {
+        return onMain(plugin, false, [](MusicPluginGuiClapAdaptor& e) { return e.created; });
+    }
 
     static bool CLAP_ABI getResizeHints(const clap_plugin* plugin, clap_gui_resize_hints* hints) noexcept
     {
         if (!hints)
             return false;
         return onMain(plugin, false, [hints](MusicPluginGuiClapAdaptor&) {
-            *hints = clap_gui_resize_hints{false, false, false, 0, 0};
+            *hints = clap_gui_resize_hints{true, true, true, 2, 1};
             return true;
         });
     }
 
+    // The largest size of the editor's shape within the given one.
     static bool CLAP_ABI adjustSize(const clap_plugin* plugin, uint32_t* width, uint32_t* height) noexcept
     {
-        return getSize(plugin, width, height);
+        if (!width || !height)
+            return false;
+        return onMain(plugin, false, [&](MusicPluginGuiClapAdaptor& e) {
+            if (!e.created)
+                return false;
+            int w = toInt(*width);
+            int h = toInt(*height);
+            e.session.constrainSize(w, h);
+            *width = static_cast<uint32_t>(w);
+            *height = static_cast<uint32_t>(h);
+            return true;
+        });
     }
 
+    // A size adjust_size gave is taken as it is; another one the nearest
+    // within, and refused.
     static bool CLAP_ABI setSize(const clap_plugin* plugin, uint32_t width, uint32_t height) noexcept
     {
-        uint32_t w = 0, h = 0;
-        return getSize(plugin, &w, &h) && w == width && h == height;
+        return onMain(plugin, false, [&](MusicPluginGuiClapAdaptor& e) {
+            if (!e.created)
+                return false;
+            int w = toInt(width);
+            int h = toInt(height);
+            e.session.resize(w, h);
+            return static_cast<uint32_t>(w) == width && static_cast<uint32_t>(h) == height;
+        });
     }
+
+    static int toInt(uint32_t value) { return value > 1u << 30 ? 1 << 30 : static_cast<int>(value); }
 
     static bool CLAP_ABI setParent(const clap_plugin* plugin, const clap_window* window) noexcept
     {
@@ -312,4 +345,14 @@ void MusicPluginGuiClapAdaptor::performEdit(int32_t parameterIndex, float)
 void MusicPluginGuiClapAdaptor::endEdit(int32_t parameterIndex)
 {
     effect.queueEdit(MusicPluginClapAdaptor::EditKind::end, parameterIndex);
+}
+
+// A new scale while open: the host's yes means it resized its window and
+// will not call set_size, so the editor takes the size itself.
+void MusicPluginGuiClapAdaptor::requestResize(int width, int height)
+{
+    if (!hostGui || !hostGui->request_resize)
+        return;
+    if (hostGui->request_resize(effect.getHost(), static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
+        session.resize(width, height);
 }

@@ -4,7 +4,10 @@
 // it from the host's main loop: a timer draws the frames asked for, the X
 // connection's descriptor brings its events. A Windows host without timer
 // support gets a timer of the editor's own window instead. The GUI's edits go to the host
-// as gestures and values through the effect adaptor's output events.
+// as gestures and values through the effect adaptor's output events. The
+// editor takes the host's scale (set_scale), resizes to any size of its
+// 2:1 shape (adjust_size, set_size) and asks the host with request_resize
+// when a new scale wants another size while it is open.
 //
 // Every function is the host's main thread's; a call from another thread or
 // before the plug-in's init is refused.
@@ -54,6 +57,7 @@ private:
     void beginEdit(int32_t parameterIndex) override;
     void performEdit(int32_t parameterIndex, float normalizedValue) override;
     void endEdit(int32_t parameterIndex) override;
+    void requestResize(int width, int height) override;
 
     MusicPluginClapAdaptor& effect;
     std::unique_ptr<MusicPluginGui> gui;

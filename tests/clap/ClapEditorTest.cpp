@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,7 +133,7 @@ protected:
     const clap_plugin_posix_fd_support* fds = nullptr;
 };
 
-TEST_F(ClapEditorTest, OffersAnEmbeddedX11EditorOfFixedSize)
+TEST_F(ClapEditorTest, OffersAnEmbeddedX11EditorOfTheShapeTwoToOne)
 {
     EXPECT_TRUE(gui->is_api_supported(plugin(), CLAP_WINDOW_API_X11, false));
     EXPECT_FALSE(gui->is_api_supported(plugin(), CLAP_WINDOW_API_X11, true));
@@ -151,22 +152,96 @@ TEST_F(ClapEditorTest, OffersAnEmbeddedX11EditorOfFixedSize)
     ASSERT_TRUE(gui->get_size(plugin(), &width, &height));
     EXPECT_EQ(width, 512u);
     EXPECT_EQ(height, 256u);
-    EXPECT_FALSE(gui->can_resize(plugin()));
-    // Hosts ask for the hints at every open; they say the same as can_resize.
-    clap_gui_resize_hints hints{true, true, true, 4, 3};
+    EXPECT_TRUE(gui->can_resize(plugin()));
+    clap_gui_resize_hints hints{false, false, false, 4, 3};
     ASSERT_TRUE(gui->get_resize_hints(plugin(), &hints));
-    EXPECT_FALSE(hints.can_resize_horizontally);
-    EXPECT_FALSE(hints.can_resize_vertically);
-    EXPECT_FALSE(hints.preserve_aspect_ratio);
+    EXPECT_TRUE(hints.can_resize_horizontally);
+    EXPECT_TRUE(hints.can_resize_vertically);
+    EXPECT_TRUE(hints.preserve_aspect_ratio);
+    EXPECT_EQ(hints.aspect_ratio_width, 2u);
+    EXPECT_EQ(hints.aspect_ratio_height, 1u);
     EXPECT_FALSE(gui->get_resize_hints(plugin(), nullptr));
-    EXPECT_FALSE(gui->set_scale(plugin(), 2.0));
-    EXPECT_TRUE(gui->set_size(plugin(), 512, 256));
-    EXPECT_FALSE(gui->set_size(plugin(), 600, 300));
-    width = height = 1;
-    EXPECT_TRUE(gui->adjust_size(plugin(), &width, &height));
-    EXPECT_EQ(width, 512u);
+
+    // adjust_size: the largest size of the shape within, from 512 x 256 to
+    // 4096 x 2048.
+    struct Case {
+        uint32_t width, height, expectedWidth;
+    };
+    for (const Case c : {Case{1, 1, 512}, Case{1000, 600, 1000}, Case{2001, 1000, 2000}, Case{9999, 9999, 4096},
+                         Case{0xFFFFFFFFu, 0xFFFFFFFFu, 4096}}) {
+        width = c.width;
+        height = c.height;
+        EXPECT_TRUE(gui->adjust_size(plugin(), &width, &height));
+        EXPECT_EQ(width, c.expectedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(height, c.expectedWidth / 2) << c.width << "x" << c.height;
+    }
+    EXPECT_FALSE(gui->adjust_size(plugin(), nullptr, &height));
+    EXPECT_TRUE(gui->set_size(plugin(), 1024, 512));
+    EXPECT_FALSE(gui->set_size(plugin(), 600, 400)) << "not of the shape: 600 x 300 taken, and said so";
+    ASSERT_TRUE(gui->get_size(plugin(), &width, &height));
+    EXPECT_EQ(width, 600u);
+    EXPECT_EQ(height, 300u);
+
+    // The host's scale, before the window exists.
+    EXPECT_FALSE(gui->set_scale(plugin(), 0.0));
+    EXPECT_TRUE(gui->set_scale(plugin(), 2.0));
+    ASSERT_TRUE(gui->get_size(plugin(), &width, &height));
+    EXPECT_EQ(width, 1024u);
+    EXPECT_EQ(height, 512u);
     EXPECT_FALSE(gui->set_transient(plugin(), nullptr));
     gui->suggest_title(plugin(), "title");
+    gui->destroy(plugin());
+}
+
+TEST_F(ClapEditorTest, TheWindowFollowsTheHostsSizesAndScale)
+{
+    hostWindow = std::make_unique<X11Parent>(1200, 700);
+    parent = static_cast<Window>(reinterpret_cast<uintptr_t>(hostWindow->handle()));
+    ASSERT_TRUE(gui->create(plugin(), CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE(gui->set_scale(plugin(), 1.5));
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(gui->get_size(plugin(), &width, &height));
+    EXPECT_EQ(width, 768u);
+    clap_window window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE(gui->set_parent(plugin(), &window));
+    serve();
+    XWindowAttributes attributes{};
+    Window editor = 0;
+    const auto editorSize = [&] {
+        Window root = 0, up = 0;
+        Window* list = nullptr;
+        unsigned count = 0;
+        XSync(display, False);
+        XQueryTree(display, parent, &root, &up, &list, &count);
+        editor = count == 1 ? list[0] : 0;
+        if (list)
+            XFree(list);
+        XGetWindowAttributes(display, editor, &attributes);
+        return std::pair<int, int>{attributes.width, attributes.height};
+    };
+    EXPECT_EQ(editorSize(), (std::pair<int, int>{768, 384}));
+
+    // The user drags the host's frame: adjust_size, then set_size.
+    width = 1100;
+    height = 600;
+    ASSERT_TRUE(gui->adjust_size(plugin(), &width, &height));
+    ASSERT_TRUE(gui->set_size(plugin(), width, height));
+    serve();
+    EXPECT_EQ(editorSize(), (std::pair<int, int>{1100, 550}));
+
+    // A new scale while open asks the host; a refusal changes nothing, a yes
+    // resizes without a set_size.
+    ASSERT_TRUE(gui->set_scale(plugin(), 1.0));
+    EXPECT_EQ(host.resizeRequests, (std::vector<std::pair<uint32_t, uint32_t>>{{512, 256}}));
+    EXPECT_EQ(editorSize(), (std::pair<int, int>{1100, 550}));
+    host.acceptResize = true;
+    ASSERT_TRUE(gui->set_scale(plugin(), 2.0));
+    EXPECT_EQ(host.resizeRequests.back(), (std::pair<uint32_t, uint32_t>{1024, 512}));
+    EXPECT_EQ(editorSize(), (std::pair<int, int>{1024, 512}));
+    ASSERT_TRUE(gui->get_size(plugin(), &width, &height));
+    EXPECT_EQ(width, 1024u);
     gui->destroy(plugin());
 }
 

@@ -30,6 +30,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -732,6 +733,32 @@ bool win32Editor()
             CHECK(GetWindow(parent, GW_CHILD) == nullptr);
             CHECK(host.timers.empty());
         }
+
+        // The host's scale, its sizes, and a new scale it accepts.
+        const auto childSize = [&] {
+            pump();
+            RECT area{};
+            if (HWND child = GetWindow(parent, GW_CHILD))
+                GetClientRect(child, &area);
+            return std::pair<long, long>{area.right - area.left, area.bottom - area.top};
+        };
+        CHECK(gui->create(p.plugin(), CLAP_WINDOW_API_WIN32, false));
+        CHECK(gui->set_scale(p.plugin(), 1.25));
+        clap_window window{};
+        window.api = CLAP_WINDOW_API_WIN32;
+        window.win32 = parent;
+        CHECK(gui->set_parent(p.plugin(), &window));
+        CHECK(childSize() == (std::pair<long, long>{640, 320}));
+        uint32_t width = 700, height = 400;
+        CHECK(gui->adjust_size(p.plugin(), &width, &height) && width == 700 && height == 350);
+        CHECK(gui->set_size(p.plugin(), width, height));
+        CHECK(childSize() == (std::pair<long, long>{700, 350}));
+        host.acceptResize = true;
+        CHECK(gui->set_scale(p.plugin(), 1.0));
+        CHECK(host.resizeRequests.size() == 1);
+        CHECK(childSize() == (std::pair<long, long>{512, 256}));
+        gui->destroy(p.plugin());
+        pump();
     }
     // A host without timer support: the editor's own window timer draws.
     TestHost timerless;

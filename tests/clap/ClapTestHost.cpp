@@ -141,7 +141,10 @@ const clap_host_state TestHost::state = {[](const clap_host*) {}};
 
 const clap_host_gui TestHost::gui = {
     [](const clap_host* h) { ++of(h).resizeHintsChanged; },
-    [](const clap_host*, uint32_t, uint32_t) { return false; },
+    [](const clap_host* h, uint32_t width, uint32_t height) {
+        of(h).resizeRequests.emplace_back(width, height);
+        return of(h).acceptResize;
+    },
     [](const clap_host*) { return false; },
     [](const clap_host*) { return false; },
     [](const clap_host*, bool) {},

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The shared library and its clap_entry.
@@ -120,6 +121,9 @@ public:
     std::vector<Timer> timers;
     std::vector<int> fds;
     int resizeHintsChanged = 0;
+    // gui.request_resize: the sizes asked for, and the answer.
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
+    bool acceptResize = false;
 
 private:
     static TestHost& of(const clap_host* host) { return *static_cast<TestHost*>(host->host_data); }
