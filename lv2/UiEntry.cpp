@@ -1,6 +1,7 @@
 // The UI library's entry: the descriptor of the product's X11 UI and its
 // idle interface.
 #include "ProductIdentity.h"
+#include "instance/EntryGuard.h"
 #include "lv2/MusicPluginLv2Ui.h"
 
 #include <lv2/ui/ui.h>
@@ -30,19 +31,12 @@ void cleanup(LV2UI_Handle handle) noexcept { delete ui(handle); }
 
 void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) noexcept
 {
-    try {
-        ui(handle)->portEvent(port, size, format, buffer);
-    } catch (...) {
-    }
+    EntryGuard::call([&] { ui(handle)->portEvent(port, size, format, buffer); });
 }
 
 int idle(LV2UI_Handle handle) noexcept
 {
-    try {
-        return ui(handle)->idle();
-    } catch (...) {
-        return 1;
-    }
+    return EntryGuard::call(1, [&] { return ui(handle)->idle(); });
 }
 
 const LV2UI_Idle_Interface idleInterface = {idle};

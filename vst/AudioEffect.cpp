@@ -1,5 +1,6 @@
 #include "vst/AudioEffect.h"
 
+#include "instance/EntryGuard.h"
 #include "vst/AEffEditor.h"
 
 #include <cstring>
@@ -11,13 +12,15 @@ AudioEffect* effectOf(AEffect* effect)
     return effect ? static_cast<AudioEffect*>(effect->object) : nullptr;
 }
 
+// Every entry through the one guard: no failure crosses into the host.
+// VST 2 imposes no order of calls, so no stage is checked.
 VstIntPtr VSTCALLBACK dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                     void* ptr, float opt) noexcept
 {
     AudioEffect* self = effectOf(effect);
     if (!self)
         return 0;
-    try {
+    return EntryGuard::call(VstIntPtr{0}, [&]() -> VstIntPtr {
         if (opcode == effClose) {
             self->close();
             // The record lives in the object: the host may no longer use it.
@@ -26,47 +29,32 @@ VstIntPtr VSTCALLBACK dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 i
             return 1;
         }
         return self->dispatcher(opcode, index, value, ptr, opt);
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 void VSTCALLBACK processEntry(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames) noexcept
 {
-    try {
-        if (AudioEffect* self = effectOf(effect))
-            self->process(inputs, outputs, sampleFrames);
-    } catch (...) {
-    }
+    if (AudioEffect* self = effectOf(effect))
+        EntryGuard::call([&] { self->process(inputs, outputs, sampleFrames); });
 }
 
 void VSTCALLBACK processReplacingEntry(AEffect* effect, float** inputs, float** outputs,
                                        VstInt32 sampleFrames) noexcept
 {
-    try {
-        if (AudioEffect* self = effectOf(effect))
-            self->processReplacing(inputs, outputs, sampleFrames);
-    } catch (...) {
-    }
+    if (AudioEffect* self = effectOf(effect))
+        EntryGuard::call([&] { self->processReplacing(inputs, outputs, sampleFrames); });
 }
 
 void VSTCALLBACK setParameterEntry(AEffect* effect, VstInt32 index, float value) noexcept
 {
-    try {
-        if (AudioEffect* self = effectOf(effect))
-            self->setParameter(index, value);
-    } catch (...) {
-    }
+    if (AudioEffect* self = effectOf(effect))
+        EntryGuard::call([&] { self->setParameter(index, value); });
 }
 
 float VSTCALLBACK getParameterEntry(AEffect* effect, VstInt32 index) noexcept
 {
-    try {
-        if (AudioEffect* self = effectOf(effect))
-            return self->getParameter(index);
-    } catch (...) {
-    }
-    return 0;
+    AudioEffect* self = effectOf(effect);
+    return self ? EntryGuard::call(0.0f, [&] { return self->getParameter(index); }) : 0.0f;
 }
 
 } // namespace
