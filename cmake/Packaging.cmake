@@ -80,6 +80,15 @@ if(CMAKE_CROSSCOMPILING)
   return()
 endif()
 
+# The real-time checks are for the tests: no package may carry them.
+if(BORVANE_REALTIME_CHECKS)
+  add_custom_target(packages
+    COMMAND ${CMAKE_COMMAND} -E echo "packages: this build carries the test-only real-time checks (BORVANE_REALTIME_CHECKS); scripts/package.sh makes the packages in a build without them"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+  return()
+endif()
+
 # dist/ from this build and the sub-builds (cmake/CrossBuilds.cmake).
 set(BORVANE_DIST ${CMAKE_BINARY_DIR}/dist CACHE INTERNAL "Where the packages target writes")
 add_custom_target(packages

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every target and runs every test: the plain build (Linux library,
 # both Windows DLLs under Wine, the 64-bit ARM library under qemu-user, the
-# tool, the benchmarks' smoke runs), then
-# the suite under AddressSanitizer with leak checking and
+# tool, the benchmarks' smoke runs), the packages in a build of their own,
+# then the suite under AddressSanitizer with leak checking and
 # UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and
 # the chunk fuzzer for a bounded time.
 set -euo pipefail
@@ -14,6 +14,12 @@ echo "== build and test"
 configure_and_build "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBORVANE_REALTIME_CHECKS=ON
 setup_wine "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+# The packages come from a build without the test-only real-time checks, as
+# scripts/package.sh makes them; the Wine prefix above serves it too.
+echo "== packages"
+configure_and_build "$root/build-package" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir "$root/build-package" --output-on-failure -j "$jobs" -L packages
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \

@@ -67,6 +67,7 @@ for arch in amd64 arm64; do
       usr/lib/vst3/Borvane5.vst3/Contents/$module/Borvane5.so; do
     readelf -h "$root/$binary" | grep -q "Machine:.*$machine" || fail "$arch: $binary is not built for $machine"
     readelf -S "$root/$binary" | grep -q '\.debug_\|\.symtab' && fail "$arch: $binary is not stripped"
+    grep -q borvaneRealtimeHooks "$root/$binary" && fail "$arch: $binary carries the test-only real-time checks"
   done
 
   # One version everywhere; LV2 calls odd or zero minor and odd micro
@@ -106,6 +107,11 @@ crlf=$(grep -c "$(printf '\r')\$" "$windows/README.txt")
 grep -q "Borvane5 $version" "$windows/README.txt" || fail "README.txt does not name version $version"
 grep -q '"Version": "'"$version"'"' "$windows/VST3/Borvane5.vst3/Contents/Resources/moduleinfo.json" ||
   fail "the zip's moduleinfo.json is not of $version"
+
+for binary in CLAP/Borvane5.clap VST2/32-bit/Borvane5.dll VST2/64-bit/Borvane5.dll \
+    VST3/Borvane5.vst3/Contents/x86-win/Borvane5.vst3 VST3/Borvane5.vst3/Contents/x86_64-win/Borvane5.vst3; do
+  grep -q borvaneRealtimeHooks "$windows/$binary" && fail "the zip's $binary carries the test-only real-time checks"
+done
 
 [ $status -eq 0 ] && echo "the packages hold what they should"
 exit $status
