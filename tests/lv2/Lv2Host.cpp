@@ -50,6 +50,7 @@ const LilvPlugin* Lv2World::plugin(const char* uri) const
 
 LV2_URID Lv2World::map(const char* uri)
 {
+    const std::lock_guard<std::mutex> lock(urisMutex);
     const auto found = std::find(uris.begin(), uris.end(), uri);
     if (found != uris.end())
         return static_cast<LV2_URID>(found - uris.begin() + 1);
@@ -59,6 +60,7 @@ LV2_URID Lv2World::map(const char* uri)
 
 const char* Lv2World::unmap(LV2_URID urid) const
 {
+    const std::lock_guard<std::mutex> lock(urisMutex);
     return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
 }
 
@@ -68,7 +70,10 @@ Lv2Instance::Lv2Instance(double sampleRate, bool offerMap, Start start)
     Lv2World& world = Lv2World::get();
     const LV2_Feature mapFeature = {LV2_URID__map, world.mapFeature()};
     const LV2_Feature* features[] = {offerMap ? &mapFeature : nullptr, nullptr};
-    instance = lilv_plugin_instantiate(lilvPlugin, sampleRate, features);
+    {
+        const std::lock_guard<std::mutex> lock(world.lilvMutex());
+        instance = lilv_plugin_instantiate(lilvPlugin, sampleRate, features);
+    }
     if (!instance)
         throw std::runtime_error("Borvane5.lv2 did not instantiate");
 
@@ -91,6 +96,7 @@ Lv2Instance::Lv2Instance(double sampleRate, bool offerMap, Start start)
 Lv2Instance::~Lv2Instance()
 {
     deactivate();
+    const std::lock_guard<std::mutex> lock(Lv2World::get().lilvMutex());
     lilv_instance_free(instance);
 }
 

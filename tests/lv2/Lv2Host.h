@@ -8,6 +8,8 @@
 #include <lv2/urid/urid.h>
 
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,17 +22,24 @@ public:
     // Throws std::runtime_error when the URI names no loaded plug-in.
     const LilvPlugin* plugin(const char* uri) const;
 
-    // URIDs shared by every instance, as a host keeps one map.
+    // URIDs shared by every instance, as a host keeps one map; callable
+    // from any thread, as the plug-ins instantiated on threads call it.
     LV2_URID map(const char* uri);
     const char* unmap(LV2_URID urid) const;
     LV2_URID_Map* mapFeature() { return &mapData; }
+    // lilv is not thread-safe: a host creating instances on several threads
+    // holds this around its calls that instantiate and free.
+    std::mutex& lilvMutex() { return lilvCalls; }
 
 private:
     Lv2World();
     ~Lv2World();
 
     LilvWorld* lilvWorld;
-    std::vector<std::string> uris;
+    std::mutex lilvCalls;
+    mutable std::mutex urisMutex;
+    // A deque, so that unmapped texts stay where they are as it grows.
+    std::deque<std::string> uris;
     LV2_URID_Map mapData;
     LV2_URID_Unmap unmapData;
 };

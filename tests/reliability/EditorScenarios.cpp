@@ -9,15 +9,6 @@
 
 namespace {
 
-// On Windows the editor's window goes with its parent, which the host
-// destroys after effEditClose; on Linux the editor destroys its own window,
-// so one parent serves every opening.
-#if defined(_WIN32)
-constexpr bool parentPerOpening = true;
-#else
-constexpr bool parentPerOpening = false;
-#endif
-
 bool hasEditor(Context& context, const Instance& instance)
 {
     return context.expect(instance.get()->flags & effFlagsHasEditor, "the record does not report an editor");

@@ -34,6 +34,15 @@ private:
     std::unique_ptr<System> system;
 };
 
+// On Windows the editor's window goes with its parent, which the host
+// destroys after closing the editor; on Linux the editor destroys its own
+// window, so one parent serves every opening.
+#if defined(_WIN32)
+constexpr bool parentPerOpening = true;
+#else
+constexpr bool parentPerOpening = false;
+#endif
+
 // Whether a HostWindow can be made: an X display to connect to, or on
 // Windows a window driver (Wine without a display has none).
 bool displayAvailable();

@@ -39,24 +39,6 @@ std::vector<float> parameterValues(const Instance& instance)
     return values;
 }
 
-int firstNonFinite(const float* samples, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(samples[i]))
-            return i;
-    return -1;
-}
-
-std::string format(const char* format, ...)
-{
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
-
 bool processChecked(Context& context, const Instance& instance, StereoBuffers& buffers, int frames, bool replacing,
                     float bound, const std::string& where)
 {

@@ -36,11 +36,3 @@ std::vector<float> parameterValues(const Instance& instance);
 // bound. Returns false (having recorded why) on the first fault found.
 bool processChecked(Context& context, const Instance& instance, StereoBuffers& buffers, int frames, bool replacing,
                     float bound, const std::string& where);
-
-// Index of the first sample that is not finite, or -1.
-int firstNonFinite(const float* samples, int count);
-std::string format(const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(VALIDATE_PRINTF, 1, 2)))
-#endif
-    ;

@@ -11,42 +11,21 @@
 // instead, to compare builds for different platforms.
 #include "tests/reliability/HostWindow.h"
 #include "tests/reliability/Scenario.h"
+#include "tests/scenarios/Selection.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
-
-bool Context::expect(bool ok, const char* format, ...)
-{
-    if (ok)
-        return true;
-    const int count = ++failures;
-    if (count > 10)
-        return false;
-    char text[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    while (busy.test_and_set(std::memory_order_acquire)) {
-    }
-    messages.push_back(count == 10 ? std::string(text) + " (further failures not shown)" : std::string(text));
-    busy.clear(std::memory_order_release);
-    return false;
-}
 
 void printDigest(const PluginLibrary& library);
 
 namespace {
 
-bool parseTag(const char* text, unsigned& tag)
+bool parseTag(const std::string& text, unsigned& tag)
 {
-    if (std::strcmp(text, "threads") == 0)
+    if (text == "threads")
         tag = tagThreads;
-    else if (std::strcmp(text, "editor") == 0)
+    else if (text == "editor")
         tag = tagEditor;
     else
         return false;
@@ -66,45 +45,22 @@ int usage()
 int main(int argc, char** argv)
 {
     std::string path;
-    bool quick = false;
-    bool list = false;
     bool digest = false;
-    unsigned wanted = 0;
-    unsigned skipped = 0;
-    std::vector<std::string> only;
+    Selection selection;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        unsigned tag = 0;
-        if (arg == "--quick")
-            quick = true;
-        else if (arg == "--list")
-            list = true;
-        else if (arg == "--digest")
+        if (selection.read(argc, argv, i, parseTag))
+            continue;
+        if (arg == "--digest")
             digest = true;
-        else if ((arg == "--tag" || arg == "--skip") && i + 1 < argc && parseTag(argv[i + 1], tag)) {
-            (arg == "--tag" ? wanted : skipped) |= tag;
-            ++i;
-        } else if (arg == "--only" && i + 1 < argc)
-            only.push_back(argv[++i]);
         else if (path.empty() && arg[0] != '-')
             path = arg;
         else
             return usage();
     }
 
-    std::vector<const Scenario*> selected;
-    for (const Scenario& scenario : allScenarios()) {
-        if (wanted && !(scenario.tags & wanted))
-            continue;
-        if (scenario.tags & skipped)
-            continue;
-        bool named = only.empty();
-        for (const std::string& name : only)
-            named = named || name == scenario.name;
-        if (named)
-            selected.push_back(&scenario);
-    }
-    if (list) {
+    std::vector<const Scenario*> selected = selection.from(allScenarios());
+    if (selection.list) {
         for (const Scenario* scenario : selected)
             std::printf("%-40s %s\n", scenario->name, scenario->summary);
         return 0;
@@ -125,10 +81,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no scenario selected\n");
         return 2;
     }
-    const auto needsDisplay = [](const Scenario* scenario) { return (scenario->tags & tagEditor) != 0; };
-    if (std::any_of(selected.begin(), selected.end(), needsDisplay) && !displayAvailable()) {
-        selected.erase(std::remove_if(selected.begin(), selected.end(), needsDisplay), selected.end());
-        std::printf("skipped: no display for the editor scenarios\n");
+    if (!displayAvailable()) {
+        leaveOut(selected, tagEditor, "no display for the editor scenarios");
         if (selected.empty())
             return 77;
     }
@@ -138,25 +92,8 @@ int main(int argc, char** argv)
         int passed = 0;
         int failed = 0;
         for (const Scenario* scenario : selected) {
-            std::printf("[ RUN  ] %s\n", scenario->name);
-            std::fflush(stdout);
-            Context context(library, quick);
-            const auto start = std::chrono::steady_clock::now();
-            try {
-                scenario->run(context);
-            } catch (const std::exception& e) {
-                context.expect(false, "stopped by an exception: %s", e.what());
-            } catch (...) {
-                context.expect(false, "stopped by an unknown exception");
-            }
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - start)
-                                .count();
-            for (const std::string& message : context.getMessages())
-                std::printf("    %s\n", message.c_str());
-            const bool ok = context.failureCount() == 0;
-            std::printf("[ %s ] %s (%lld ms)\n", ok ? "PASS" : "FAIL", scenario->name, static_cast<long long>(ms));
-            std::fflush(stdout);
+            Context context(library, selection.quick);
+            const bool ok = runScenario(scenario->name, context, [&] { scenario->run(context); });
             (ok ? passed : failed)++;
         }
         std::printf("%d passed, %d failed\n", passed, failed);

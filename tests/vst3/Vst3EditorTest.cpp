@@ -9,10 +9,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#if !defined(_WIN32)
-#include <poll.h>
-#endif
-
 using namespace vst3;
 
 namespace {
@@ -24,102 +20,6 @@ constexpr const char* otherPlatformType = kPlatformTypeX11EmbedWindowID;
 constexpr const char* platformType = kPlatformTypeX11EmbedWindowID;
 constexpr const char* otherPlatformType = kPlatformTypeHWND;
 #endif
-
-// The host's run loop as Linux hosts offer it through the plug frame.
-class RunLoop : public HostObject<IRunLoop> {
-public:
-    tresult PLUGIN_API registerEventHandler(IEventHandler* h, int descriptor) override
-    {
-        handler = h;
-        fd = descriptor;
-        return kResultOk;
-    }
-    tresult PLUGIN_API unregisterEventHandler(IEventHandler* h) override
-    {
-        if (h == handler)
-            handler = nullptr;
-        return kResultOk;
-    }
-    tresult PLUGIN_API registerTimer(ITimerHandler* t, uint64 milliseconds) override
-    {
-        timer = t;
-        interval = milliseconds;
-        return kResultOk;
-    }
-    tresult PLUGIN_API unregisterTimer(ITimerHandler* t) override
-    {
-        if (t == timer)
-            timer = nullptr;
-        return kResultOk;
-    }
-
-    IEventHandler* handler = nullptr;
-    int fd = -1;
-    ITimerHandler* timer = nullptr;
-    uint64 interval = 0;
-
-protected:
-    const Uid& ownId() const override { return IRunLoop_iid; }
-};
-
-class PlugFrame : public HostObject<IPlugFrame> {
-public:
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (IRunLoop_iid.matches(iid))
-            return loop.queryInterface(iid, obj);
-        return HostObject<IPlugFrame>::queryInterface(iid, obj);
-    }
-    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultOk; }
-
-    RunLoop loop;
-
-protected:
-    const Uid& ownId() const override { return IPlugFrame_iid; }
-};
-
-// What the host's loop does between two looks at the editor: its own
-// events, the editor's descriptor when readable, the timer.
-void serve(HostWindow& parent, PlugFrame& frame, int times)
-{
-    for (int i = 0; i < times; ++i) {
-        parent.pump();
-#if !defined(_WIN32)
-        RunLoop& loop = frame.loop;
-        if (loop.handler) {
-            pollfd p{loop.fd, POLLIN, 0};
-            if (poll(&p, 1, 2) > 0)
-                loop.handler->onFDIsSet(loop.fd);
-        }
-        if (loop.timer)
-            loop.timer->onTimer();
-#else
-        (void)frame;
-#endif
-        parent.pump();
-    }
-}
-
-IPlugView* openView(Vst3Instance& instance, HostWindow& parent, PlugFrame& frame)
-{
-    IPlugView* view = instance.controller->createView(kEditorViewType);
-    if (!view)
-        return nullptr;
-    view->setFrame(&frame);
-    if (view->attached(parent.parentHandle(), platformType) != kResultOk) {
-        view->setFrame(nullptr);
-        view->release();
-        return nullptr;
-    }
-    return view;
-}
-
-void closeView(IPlugView* view)
-{
-    view->removed();
-    view->setFrame(nullptr);
-    view->release();
-}
 
 void editorScenario(const Vst3Module& module, const Uid& classId, HostWindow& parent)
 {

@@ -1,11 +1,17 @@
 #include "tests/vst3/Vst3Host.h"
 
+#include "tests/reliability/HostWindow.h"
+
 #include "vst3/Vst3Text.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#if !defined(_WIN32)
+#include <poll.h>
+#endif
 
 using namespace vst3;
 
@@ -287,4 +293,55 @@ tresult processBlock(IAudioProcessor* processor, const float* const* inputs, flo
     data.inputParameterChanges = changes;
     data.processContext = context;
     return processor->process(data);
+}
+
+// ---- editor --------------------------------------------------------------------
+
+namespace {
+#if defined(_WIN32)
+constexpr const char* platformType = kPlatformTypeHWND;
+#else
+constexpr const char* platformType = kPlatformTypeX11EmbedWindowID;
+#endif
+} // namespace
+
+void serve(HostWindow& parent, PlugFrame& frame, int times)
+{
+    for (int i = 0; i < times; ++i) {
+        parent.pump();
+#if !defined(_WIN32)
+        RunLoop& loop = frame.loop;
+        if (loop.handler) {
+            pollfd p{loop.fd, POLLIN, 0};
+            if (poll(&p, 1, 2) > 0)
+                loop.handler->onFDIsSet(loop.fd);
+        }
+        if (loop.timer)
+            loop.timer->onTimer();
+#else
+        (void)frame;
+#endif
+        parent.pump();
+    }
+}
+
+IPlugView* openView(Vst3Instance& instance, HostWindow& parent, PlugFrame& frame)
+{
+    IPlugView* view = instance.controller->createView(kEditorViewType);
+    if (!view)
+        return nullptr;
+    view->setFrame(&frame);
+    if (view->attached(parent.parentHandle(), platformType) != kResultOk) {
+        view->setFrame(nullptr);
+        view->release();
+        return nullptr;
+    }
+    return view;
+}
+
+void closeView(IPlugView* view)
+{
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
 }

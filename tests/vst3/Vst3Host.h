@@ -7,6 +7,8 @@
 #include "tests/reliability/PluginLibrary.h"
 #include "vst3/Vst3Abi.h"
 
+class HostWindow;
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -157,3 +159,64 @@ public:
 vst3::tresult processBlock(vst3::IAudioProcessor* processor, const float* const* inputs, float* const* outputs,
                            int32_t frames, vst3::IParameterChanges* changes = nullptr,
                            vst3::ProcessContext* context = nullptr);
+
+// The host's run loop as Linux hosts offer it through the plug frame.
+class RunLoop : public HostObject<vst3::IRunLoop> {
+public:
+    vst3::tresult PLUGIN_API registerEventHandler(vst3::IEventHandler* h, int descriptor) override
+    {
+        handler = h;
+        fd = descriptor;
+        return vst3::kResultOk;
+    }
+    vst3::tresult PLUGIN_API unregisterEventHandler(vst3::IEventHandler* h) override
+    {
+        if (h == handler)
+            handler = nullptr;
+        return vst3::kResultOk;
+    }
+    vst3::tresult PLUGIN_API registerTimer(vst3::ITimerHandler* t, vst3::uint64 milliseconds) override
+    {
+        timer = t;
+        interval = milliseconds;
+        return vst3::kResultOk;
+    }
+    vst3::tresult PLUGIN_API unregisterTimer(vst3::ITimerHandler* t) override
+    {
+        if (t == timer)
+            timer = nullptr;
+        return vst3::kResultOk;
+    }
+
+    vst3::IEventHandler* handler = nullptr;
+    int fd = -1;
+    vst3::ITimerHandler* timer = nullptr;
+    vst3::uint64 interval = 0;
+
+protected:
+    const vst3::Uid& ownId() const override { return vst3::IRunLoop_iid; }
+};
+
+class PlugFrame : public HostObject<vst3::IPlugFrame> {
+public:
+    vst3::tresult PLUGIN_API queryInterface(const vst3::TUID iid, void** obj) override
+    {
+        if (vst3::IRunLoop_iid.matches(iid))
+            return loop.queryInterface(iid, obj);
+        return HostObject<vst3::IPlugFrame>::queryInterface(iid, obj);
+    }
+    vst3::tresult PLUGIN_API resizeView(vst3::IPlugView*, vst3::ViewRect*) override { return vst3::kResultOk; }
+
+    RunLoop loop;
+
+protected:
+    const vst3::Uid& ownId() const override { return vst3::IPlugFrame_iid; }
+};
+
+// What the host's loop does between two looks at the editor: its own
+// events, the editor's descriptor when readable, the timer.
+void serve(HostWindow& parent, PlugFrame& frame, int times);
+// The editor view created, given the frame and attached to the window as
+// this platform's type; null when the plug-in refuses any step.
+vst3::IPlugView* openView(Vst3Instance& instance, HostWindow& parent, PlugFrame& frame);
+void closeView(vst3::IPlugView* view);

@@ -1,0 +1,23 @@
+// The drivers over each format's test host. Parameter values of the formats
+// with plain units (CLAP, LV2) are converted with a mirror of the plug-in's
+// parameters, which must outlive the driver.
+#pragma once
+
+#include "tests/scenarios/HostDriver.h"
+
+#include <memory>
+#include <string>
+
+class ParameterList;
+
+// A VST 2 library: Borvane5.so or Borvane5.dll.
+std::unique_ptr<HostDriver> makeVst2Driver(const std::string& library);
+// A VST 3 bundle; the module for this platform inside it.
+std::unique_ptr<HostDriver> makeVst3Driver(const std::string& bundle);
+#if defined(BORVANE_HAVE_CLAP)
+std::unique_ptr<HostDriver> makeClapDriver(const std::string& file, const ParameterList& mirror);
+#endif
+#if defined(BORVANE_HAVE_LV2_HOST)
+// The bundle the build made, found by the plug-in's URI.
+std::unique_ptr<HostDriver> makeLv2Driver(const ParameterList& mirror);
+#endif

@@ -1,0 +1,63 @@
+// What a host does with a plug-in, whatever its format: the shared host
+// scenarios run through this, and each format's test host is one driver.
+// Parameters go by their index in the plug-in's list and by normalised
+// values (0..1), as a VST 2 host sees them; a driver for a format with plain
+// values converts, and says which normalised value reached the plug-in.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class HostWindow;
+
+class HostInstance {
+public:
+    virtual ~HostInstance() = default;
+
+    // Rate and largest block, then activation and the start of processing,
+    // in the order the format's hosts use.
+    virtual void setUp(double sampleRate, int maxBlock) = 0;
+
+    virtual int parameterCount() const = 0;
+    // Changes a parameter before the next block, or at a sample offset
+    // within it (a format that takes changes only between blocks gets the
+    // block cut there). Returns the normalised value the plug-in receives.
+    virtual double setParameter(int index, double normalized, int offset = 0) = 0;
+    // The value the plug-in reports (LV2: the host's port value),
+    // normalised; the host's main thread asks while audio runs.
+    virtual double parameter(int index) = 0;
+
+    // One block; inputs and outputs may be the same buffers. Pending
+    // changes apply within it.
+    virtual void process(float* const* inputs, float* const* outputs, int frames) = 0;
+
+    // The state as the format stores it. loadState is false when the
+    // plug-in refuses the bytes; a format without an answer (VST 2) says
+    // true.
+    virtual std::string saveState() = 0;
+    virtual bool loadState(const std::string& bytes) = 0;
+
+    // The text the plug-in shows for a normalised value, and the value it
+    // reads from a text; nullopt where the format has no such request or
+    // the plug-in refuses.
+    virtual std::optional<std::string> textOf(int index, double normalized) = 0;
+    virtual std::optional<double> valueOf(int index, const std::string& text) = 0;
+
+    // The editor in the host's window: false when the format's library has
+    // none or refuses. idleEditor does what the host's loop does while it
+    // is open (timers, idle calls).
+    virtual bool openEditor(HostWindow& parent) = 0;
+    virtual void idleEditor() = 0;
+    virtual void closeEditor() = 0;
+};
+
+class HostDriver {
+public:
+    virtual ~HostDriver() = default;
+    // "VST 2", "VST 3", "CLAP", "LV2".
+    virtual const char* format() const = 0;
+    // A new instance, created and initialised as the format's hosts do;
+    // throws std::runtime_error when the library refuses.
+    virtual std::unique_ptr<HostInstance> create() const = 0;
+};

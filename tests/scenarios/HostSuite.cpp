@@ -1,0 +1,119 @@
+// Runs the shared host scenarios against one format's library:
+//   host_suite FORMAT [LIBRARY] [--reference VST2_LIBRARY] [--quick] [--tag TAG]... [--skip TAG]...
+//              [--only NAME]... [--list]
+// FORMAT is vst2, vst3 (LIBRARY the bundle), clap or lv2 (the build's
+// bundle, found by its URI; no LIBRARY). TAG is threads, editor or
+// reference. The scenarios comparing with the VST 2 library need
+// --reference. Prints each failure and ends with "N passed, N failed"; the
+// exit status is 1 when one failed, 2 when the library could not be loaded
+// or the arguments are wrong. Without a display the editor scenarios are
+// left out with a message; 77 (skipped) when nothing else was selected.
+#include "equaliser/Borvane.h"
+#include "tests/reliability/HostWindow.h"
+#include "tests/scenarios/Drivers.h"
+#include "tests/scenarios/HostScenario.h"
+#include "tests/scenarios/Selection.h"
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+bool parseTag(const std::string& text, unsigned& tag)
+{
+    if (text == "threads")
+        tag = hostThreads;
+    else if (text == "editor")
+        tag = hostEditor;
+    else if (text == "reference")
+        tag = hostReference;
+    else
+        return false;
+    return true;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: host_suite vst2|vst3|clap|lv2 [LIBRARY] [--reference VST2_LIBRARY] [--quick] "
+                         "[--tag TAG]... [--skip TAG]... [--only SCENARIO]... [--list]\n");
+    return 2;
+}
+
+std::unique_ptr<HostDriver> makeDriver(const std::string& format, const std::string& path, const ParameterList& mirror)
+{
+    if (format == "vst2")
+        return makeVst2Driver(path);
+    if (format == "vst3")
+        return makeVst3Driver(path);
+#if defined(BORVANE_HAVE_CLAP)
+    if (format == "clap")
+        return makeClapDriver(path, mirror);
+#endif
+#if defined(BORVANE_HAVE_LV2_HOST)
+    if (format == "lv2")
+        return makeLv2Driver(mirror);
+#endif
+    (void)mirror;
+    throw std::runtime_error("no driver for " + format + " in this build");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+    const std::string format = argv[1];
+    std::string path;
+    std::string referencePath;
+    Selection selection;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (selection.read(argc, argv, i, parseTag))
+            continue;
+        if (arg == "--reference" && i + 1 < argc)
+            referencePath = argv[++i];
+        else if (path.empty() && arg[0] != '-')
+            path = arg;
+        else
+            return usage();
+    }
+
+    std::vector<const HostScenario*> selected = selection.from(hostScenarios());
+    if (selection.list) {
+        for (const HostScenario* scenario : selected)
+            std::printf("%-32s %s\n", scenario->name, scenario->summary);
+        return 0;
+    }
+    if (selected.empty()) {
+        std::fprintf(stderr, "no scenario selected\n");
+        return 2;
+    }
+    if (!displayAvailable())
+        leaveOut(selected, hostEditor, "no display for the editor scenarios");
+    if (referencePath.empty())
+        leaveOut(selected, hostReference, "no VST 2 library to compare with (--reference)");
+    if (selected.empty())
+        return 77;
+
+    try {
+        const Borvane mirror;
+        const std::unique_ptr<HostDriver> driver = makeDriver(format, path, mirror.getParameters());
+        const std::unique_ptr<HostDriver> reference = referencePath.empty() ? nullptr : makeVst2Driver(referencePath);
+        int passed = 0;
+        int failed = 0;
+        for (const HostScenario* scenario : selected) {
+            HostContext context(*driver, reference.get(), selection.quick);
+            const std::string name = std::string(driver->format()) + " " + scenario->name;
+            const bool ok = runScenario(name, context, [&] { scenario->run(context); });
+            (ok ? passed : failed)++;
+        }
+        std::printf("%d passed, %d failed\n", passed, failed);
+        return failed ? 1 : 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "host_suite: %s\n", e.what());
+        return 2;
+    }
+}
