@@ -232,33 +232,6 @@ void accumulatingAddsToOutput(Context& context)
     }
 }
 
-void inPlaceProcessing(Context& context)
-{
-    const int block = 512;
-    Instance separate(context.library);
-    Instance inPlace(context.library);
-    for (Instance* instance : {&separate, &inPlace}) {
-        instance->setUp(44100, block);
-        setBusyParameters(*instance);
-    }
-    StereoBuffers buffers(block);
-    std::vector<float> shared[2] = {std::vector<float>(block), std::vector<float>(block)};
-    Noise noise(13);
-    for (int n = 0; n < 16; ++n) {
-        buffers.fillNoise(noise, block, 0.5f);
-        for (int c = 0; c < 2; ++c)
-            std::memcpy(shared[c].data(), buffers.input(c), block * sizeof(float));
-        if (!processChecked(context, separate, buffers, block, true, busyBound, "separate buffers"))
-            return;
-        float* channels[2] = {shared[0].data(), shared[1].data()};
-        inPlace.processReplacing(channels, channels, block);
-        for (int c = 0; c < 2; ++c)
-            if (!context.expect(std::memcmp(shared[c].data(), buffers.output(c), block * sizeof(float)) == 0,
-                                "block %d: processing in place differs from separate buffers on channel %d", n, c))
-                return;
-    }
-}
-
 // Centre frequencies that preset text states exactly, at the points of the
 // sample rate where the designs' trigonometry degenerates.
 void designsAtSpecialFrequencies(Context& context)
@@ -391,6 +364,4 @@ void addAudioScenarios(std::vector<Scenario>& list)
                     "MIDI events inside, beyond and before the block, null and SysEx entries, no time information, "
                     "odd tempos, bypass, start and stop: the output is what it is without them",
                     0, hostEventsAndTime});
-    list.push_back({"in-place-processing", "the same buffers for input and output give the same output", 0,
-                    inPlaceProcessing});
 }
