@@ -6,6 +6,7 @@
 #include "tests/clap/ClapTestHost.h"
 #include "tests/reliability/HostWindow.h"
 #include "tests/scenarios/Drivers.h"
+#include "tests/scenarios/HeadedState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,6 +71,15 @@ public:
         return instance.state->save(instance.plugin(), stream.stream()) ? stream.bytes : std::string();
     }
     bool loadState(const std::string& bytes) override { return instance.load(bytes); }
+
+    std::string savedBankText() override { return withoutHeader(saveState()); }
+    bool restoreForm(StoredForm form, const std::string& bankText) override
+    {
+        if (form == StoredForm::missing)
+            return false;
+        instance.load(headedForm(form, bankText));
+        return true;
+    }
 
     std::optional<std::string> textOf(int index, double normalized) override
     {

@@ -25,23 +25,18 @@ bool openAndClose(HostContext& context, HostInstance& instance, HostWindow& pare
                           opening);
 }
 
-// Returns false (without a failure) for a format whose driver has no
-// editor: LV2's UI is a library of its own.
-bool editorAvailable(HostContext& context)
+// False, saying so, where there is no editor to open: a plug-in without one,
+// or LV2, whose UI is a library of its own.
+bool editorExpected(HostContext& context)
 {
-    auto probe = context.driver.create();
-    probe->setUp(44100, 512);
-    HostWindow parent;
-    const bool opened = probe->openEditor(parent);
-    probe->closeEditor();
-    if (!opened)
-        std::printf("    skipped: the %s driver has no editor\n", context.driver.format());
-    return opened;
+    if (!context.editor)
+        std::printf("    skipped: no editor to open through the %s driver\n", context.driver.format());
+    return context.editor;
 }
 
 void openAndCloseRepeatedly(HostContext& context)
 {
-    if (!editorAvailable(context))
+    if (!editorExpected(context))
         return;
     auto instance = context.driver.create();
     instance->setUp(44100, 512);
@@ -57,7 +52,7 @@ void openAndCloseRepeatedly(HostContext& context)
 
 void editorWhileAudioRuns(HostContext& context)
 {
-    if (!editorAvailable(context))
+    if (!editorExpected(context))
         return;
     auto instance = context.driver.create();
     instance->setUp(44100, 256);

@@ -11,6 +11,12 @@
 
 class HostWindow;
 
+// What a host hands back to restore an instance: the bank text in the
+// format's own form, nothing at all, or a damaged form of it. Only VST 3
+// and CLAP wrap the text in a header that can be foreign, cut short or
+// announce too much; only LV2 can restore without the plug-in's key.
+enum class StoredForm { text, empty, foreignHeader, truncated, oversized, missing };
+
 class HostInstance {
 public:
     virtual ~HostInstance() = default;
@@ -37,6 +43,11 @@ public:
     // true.
     virtual std::string saveState() = 0;
     virtual bool loadState(const std::string& bytes) = 0;
+    // The bank text the saved state holds, and a restore from a bank text in
+    // the given form; false, restoring nothing, where the format cannot
+    // express that form.
+    virtual std::string savedBankText() = 0;
+    virtual bool restoreForm(StoredForm form, const std::string& bankText) = 0;
 
     // The text the plug-in shows for a normalised value, and the value it
     // reads from a text; nullopt where the format has no such request or
@@ -60,4 +71,7 @@ public:
     // A new instance, created and initialised as the format's hosts do;
     // throws std::runtime_error when the library refuses.
     virtual std::unique_ptr<HostInstance> create() const = 0;
+    // False where the driver cannot open the format's editor (LV2, whose UI
+    // is a library of its own).
+    virtual bool drivesEditors() const { return true; }
 };

@@ -12,12 +12,13 @@ enum HostScenarioTag : unsigned {
     hostThreads = 1u << 0,   // several host threads at once
     hostEditor = 1u << 1,    // needs a display
     hostReference = 1u << 2, // compares with the VST 2 library of the same build
+    hostEqualiser = 1u << 3, // knows the equaliser's parameters and programs
 };
 
 class HostContext : public Checks {
 public:
-    HostContext(const HostDriver& driver, const HostDriver* reference, bool quick)
-        : driver(driver), reference(reference), quick(quick)
+    HostContext(const HostDriver& driver, const HostDriver* reference, bool quick, bool editor)
+        : driver(driver), reference(reference), quick(quick), editor(editor)
     {
     }
 
@@ -26,6 +27,8 @@ public:
     const HostDriver* const reference;
     // Reduced variant of the longer scenarios, for slow platforms.
     const bool quick;
+    // The plug-in has an editor, and the driver can open it.
+    const bool editor;
 };
 
 struct HostScenario {

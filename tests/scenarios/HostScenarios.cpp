@@ -3,6 +3,7 @@
 
 void addAudioScenarios(std::vector<HostScenario>& list);
 void addStateTextScenarios(std::vector<HostScenario>& list);
+void addStateEdgeScenarios(std::vector<HostScenario>& list);
 void addRobustnessScenarios(std::vector<HostScenario>& list);
 void addThreadScenarios(std::vector<HostScenario>& list);
 void addEditorScenarios(std::vector<HostScenario>& list);
@@ -13,6 +14,7 @@ const std::vector<HostScenario>& hostScenarios()
         std::vector<HostScenario> scenarios;
         addAudioScenarios(scenarios);
         addStateTextScenarios(scenarios);
+        addStateEdgeScenarios(scenarios);
         addRobustnessScenarios(scenarios);
         addThreadScenarios(scenarios);
         addEditorScenarios(scenarios);

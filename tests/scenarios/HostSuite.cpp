@@ -2,13 +2,14 @@
 //   host_suite FORMAT [LIBRARY] [--reference VST2_LIBRARY] [--quick] [--tag TAG]... [--skip TAG]...
 //              [--only NAME]... [--list]
 // FORMAT is vst2, vst3 (LIBRARY the bundle), clap or lv2 (the build's
-// bundle, found by its URI; no LIBRARY). TAG is threads, editor or
-// reference. The scenarios comparing with the VST 2 library need
-// --reference. Prints each failure and ends with "N passed, N failed"; the
-// exit status is 1 when one failed, 2 when the library could not be loaded
-// or the arguments are wrong. Without a display the editor scenarios are
-// left out with a message; 77 (skipped) when nothing else was selected.
-#include "equaliser/Borvane.h"
+// bundle, found by its URI; no LIBRARY). TAG is threads, editor,
+// reference or equaliser. The scenarios comparing with the VST 2 library
+// need --reference. Prints each failure and ends with "N passed, N failed";
+// the exit status is 1 when one failed, 2 when the library could not be
+// loaded or the arguments are wrong. Without a display the editor scenarios
+// are left out with a message; 77 (skipped) when nothing else was selected.
+// host_suite_testgain, the same for the test product, leaves out the
+// scenarios that know the equaliser.
 #include "tests/reliability/HostWindow.h"
 #include "tests/scenarios/Drivers.h"
 #include "tests/scenarios/HostScenario.h"
@@ -18,6 +19,18 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+
+// The plug-in whose parameters convert plain values: Borvane5, or the test
+// product in host_suite_testgain.
+#if defined(BORVANE_SUITE_TESTGAIN)
+#include "tests/testplugin/TestGain.h"
+using Mirror = TestGain;
+constexpr bool mirrorHasEditor = false;
+#else
+#include "equaliser/Borvane.h"
+using Mirror = Borvane;
+constexpr bool mirrorHasEditor = true;
+#endif
 
 namespace {
 
@@ -29,6 +42,8 @@ bool parseTag(const std::string& text, unsigned& tag)
         tag = hostEditor;
     else if (text == "reference")
         tag = hostReference;
+    else if (text == "equaliser")
+        tag = hostEqualiser;
     else
         return false;
     return true;
@@ -95,17 +110,20 @@ int main(int argc, char** argv)
         leaveOut(selected, hostEditor, "no display for the editor scenarios");
     if (referencePath.empty())
         leaveOut(selected, hostReference, "no VST 2 library to compare with (--reference)");
+#if defined(BORVANE_SUITE_TESTGAIN)
+    leaveOut(selected, hostEqualiser, "the scenarios that know the equaliser's parameters and programs");
+#endif
     if (selected.empty())
         return 77;
 
     try {
-        const Borvane mirror;
+        const Mirror mirror;
         const std::unique_ptr<HostDriver> driver = makeDriver(format, path, mirror.getParameters());
         const std::unique_ptr<HostDriver> reference = referencePath.empty() ? nullptr : makeVst2Driver(referencePath);
         int passed = 0;
         int failed = 0;
         for (const HostScenario* scenario : selected) {
-            HostContext context(*driver, reference.get(), selection.quick);
+            HostContext context(*driver, reference.get(), selection.quick, mirrorHasEditor && driver->drivesEditors());
             const std::string name = std::string(driver->format()) + " " + scenario->name;
             const bool ok = runScenario(name, context, [&] { scenario->run(context); });
             (ok ? passed : failed)++;

@@ -47,11 +47,14 @@ std::vector<Change> fullBoostSetting(const HostInstance& instance)
 void applyChanges(HostInstance& instance, const std::vector<Change>& changes, HostInstance* reference)
 {
     // Values a VST 2 host can send (floats), so that the reference gets
-    // the very value the tested format carries.
+    // the very value the tested format carries. The tables name the
+    // equaliser's parameters; for a plug-in with fewer they wrap around.
+    const int count = instance.parameterCount();
     for (const Change& c : changes) {
-        const double delivered = instance.setParameter(c.index, static_cast<float>(c.value), c.offset);
+        const int index = c.index % count;
+        const double delivered = instance.setParameter(index, static_cast<float>(c.value), c.offset);
         if (reference)
-            reference->setParameter(c.index, delivered, c.offset);
+            reference->setParameter(index, delivered, c.offset);
     }
 }
 

@@ -28,7 +28,8 @@ std::vector<Change> fullBoostSetting(const HostInstance& instance);
 constexpr float extremeBound = 1.0e7f;
 
 // Makes the changes on the instance and, when given, the same changes as
-// they reached the plug-in on the reference.
+// they reached the plug-in on the reference. Indexes past the plug-in's
+// parameters wrap around.
 void applyChanges(HostInstance& instance, const std::vector<Change>& changes, HostInstance* reference = nullptr);
 
 // One block from the buffers' inputs into their outputs, then the checks

@@ -80,6 +80,20 @@ public:
         return instance->restoreBank(&bytes, nullptr) == LV2_STATE_SUCCESS;
     }
 
+    std::string savedBankText() override { return instance->bankText(); }
+    bool restoreForm(StoredForm form, const std::string& bankText) override
+    {
+        if (form == StoredForm::missing) {
+            instance->restoreBank(nullptr, nullptr);
+            return true;
+        }
+        if (form != StoredForm::text && form != StoredForm::empty)
+            return false;
+        const std::string bytes = form == StoredForm::empty ? std::string() : bankText;
+        instance->restoreBank(&bytes, nullptr);
+        return true;
+    }
+
     std::optional<std::string> textOf(int, double) override { return std::nullopt; }
     std::optional<double> valueOf(int, const std::string&) override { return std::nullopt; }
 
@@ -107,6 +121,7 @@ public:
     explicit Lv2Driver(const ParameterList& mirror) : ports(describeControlPorts(mirror)) {}
     const char* format() const override { return "LV2"; }
     std::unique_ptr<HostInstance> create() const override { return std::make_unique<Lv2DriverInstance>(ports); }
+    bool drivesEditors() const override { return false; }
 
 private:
     std::vector<ControlPort> ports;

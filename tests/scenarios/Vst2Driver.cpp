@@ -43,6 +43,15 @@ public:
         return true;
     }
 
+    std::string savedBankText() override { return instance.getChunk(false); }
+    bool restoreForm(StoredForm form, const std::string& bankText) override
+    {
+        if (form != StoredForm::text && form != StoredForm::empty)
+            return false;
+        instance.setChunk(form == StoredForm::empty ? std::string() : bankText, false);
+        return true;
+    }
+
     std::optional<std::string> textOf(int index, double normalized) override
     {
         // A host shows another value's text by setting it and reading back.

@@ -3,6 +3,7 @@
 // offsets, the controller for values, texts and the view.
 #include "tests/reliability/HostWindow.h"
 #include "tests/scenarios/Drivers.h"
+#include "tests/scenarios/HeadedState.h"
 #include "tests/vst3/Vst3Host.h"
 #include "vst3/Vst3Text.h"
 
@@ -51,6 +52,16 @@ public:
             return false;
         MemoryStream again(bytes);
         return instance.controller->setComponentState(&again) == kResultOk;
+    }
+
+    std::string savedBankText() override { return withoutHeader(saveState()); }
+    bool restoreForm(StoredForm form, const std::string& bankText) override
+    {
+        if (form == StoredForm::missing)
+            return false;
+        MemoryStream stream(headedForm(form, bankText));
+        instance.component->setState(&stream);
+        return true;
     }
 
     std::optional<std::string> textOf(int index, double normalized) override
