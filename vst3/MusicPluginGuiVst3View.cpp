@@ -42,6 +42,8 @@ tresult PLUGIN_API MusicPluginGuiVst3View::queryInterface(const TUID iid, void**
     *obj = nullptr;
     if (FUnknown_iid.matches(iid) || IPlugView_iid.matches(iid))
         *obj = static_cast<IPlugView*>(this);
+    else if (IPlugViewContentScaleSupport_iid.matches(iid))
+        *obj = static_cast<IPlugViewContentScaleSupport*>(this);
 #if !defined(_WIN32)
     else if (IEventHandler_iid.matches(iid))
         *obj = static_cast<IEventHandler*>(this);
@@ -143,7 +145,7 @@ tresult PLUGIN_API MusicPluginGuiVst3View::onKeyUp(char16, int16, int16)
     return kResultFalse;
 }
 
-ViewRect MusicPluginGuiVst3View::fixedSize()
+ViewRect MusicPluginGuiVst3View::currentSize()
 {
     return ViewRect{0, 0, session.getWidth(), session.getHeight()};
 }
@@ -152,15 +154,28 @@ tresult PLUGIN_API MusicPluginGuiVst3View::getSize(ViewRect* size)
 {
     if (!size)
         return kInvalidArgument;
-    *size = fixedSize();
-    return kResultOk;
+    try {
+        *size = currentSize();
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;
+    }
 }
 
+// The largest size of the editor's shape within the frame; a larger frame
+// shows black around it.
 tresult PLUGIN_API MusicPluginGuiVst3View::onSize(ViewRect* newSize)
 {
-    // The picture has one size; a host that makes the frame larger shows the
-    // rest of it empty.
-    return newSize ? kResultOk : kInvalidArgument;
+    if (!newSize)
+        return kInvalidArgument;
+    try {
+        int width = newSize->right - newSize->left;
+        int height = newSize->bottom - newSize->top;
+        session.resize(width, height);
+        return kResultOk;
+    } catch (...) {
+        return kInternalError;
+    }
 }
 
 tresult PLUGIN_API MusicPluginGuiVst3View::onFocus(TBool)
@@ -180,17 +195,47 @@ tresult PLUGIN_API MusicPluginGuiVst3View::setFrame(IPlugFrame* newFrame)
 
 tresult PLUGIN_API MusicPluginGuiVst3View::canResize()
 {
-    return kResultFalse;
+    return kResultTrue;
 }
 
 tresult PLUGIN_API MusicPluginGuiVst3View::checkSizeConstraint(ViewRect* rect)
 {
     if (!rect)
         return kInvalidArgument;
-    const ViewRect size = fixedSize();
-    rect->right = rect->left + size.right;
-    rect->bottom = rect->top + size.bottom;
-    return kResultOk;
+    try {
+        int width = rect->right - rect->left;
+        int height = rect->bottom - rect->top;
+        session.constrainSize(width, height);
+        rect->right = rect->left + width;
+        rect->bottom = rect->top + height;
+        return kResultTrue;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+tresult PLUGIN_API MusicPluginGuiVst3View::setContentScaleFactor(float factor)
+{
+    if (!(factor > 0.0f))
+        return kInvalidArgument;
+    try {
+        session.setHostScale(factor);
+        return kResultTrue;
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+void MusicPluginGuiVst3View::requestResize(int width, int height)
+{
+    if (!frame || !isAttached)
+        return;
+    ViewRect wanted{0, 0, width, height};
+    // Hosts call onSize inside; one that only says yes leaves it to us.
+    if (frame->resizeView(this, &wanted) == kResultTrue
+        && (session.getWidth() != width || session.getHeight() != height)) {
+        session.resize(width, height);
+    }
 }
 
 #if !defined(_WIN32)

@@ -4,6 +4,10 @@
 // (a descriptor handler) and asks for frames (a 16 ms timer); on Windows the
 // host's message loop delivers the window's messages and a window timer.
 //
+// The view takes the host's content scale, accepts any size of the
+// editor's 2:1 shape (checkSizeConstraint, onSize) and, when a new scale
+// wants another size while attached, asks the frame with resizeView.
+//
 // Everything runs on the host's user-interface thread and holds no lock but
 // the mirror's, and that only while the GUI copies its snapshot or handles
 // the mouse.
@@ -20,7 +24,7 @@
 class EditorSession;
 class MusicPluginVst3Adaptor;
 
-class MusicPluginGuiVst3View final : public vst3::IPlugView
+class MusicPluginGuiVst3View final : public vst3::IPlugView, public vst3::IPlugViewContentScaleSupport
 #if !defined(_WIN32)
     , public vst3::IEventHandler, public vst3::ITimerHandler
 #endif
@@ -47,6 +51,11 @@ public:
     vst3::tresult PLUGIN_API setFrame(vst3::IPlugFrame* frame) override;
     vst3::tresult PLUGIN_API canResize() override;
     vst3::tresult PLUGIN_API checkSizeConstraint(vst3::ViewRect* rect) override;
+    vst3::tresult PLUGIN_API setContentScaleFactor(float factor) override;
+
+    // The editor would like width x height: the frame is asked, and the
+    // host's onSize (inside resizeView) resizes it.
+    void requestResize(int width, int height);
 
 #if !defined(_WIN32)
     void PLUGIN_API onFDIsSet(int fd) override;
@@ -56,7 +65,7 @@ public:
 private:
     ~MusicPluginGuiVst3View();
     void detach();
-    vst3::ViewRect fixedSize();
+    vst3::ViewRect currentSize();
 
     std::atomic<vst3::uint32> references{1};
     MusicPluginVst3Adaptor& adaptor;

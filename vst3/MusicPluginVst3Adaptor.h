@@ -29,6 +29,7 @@
 #include <vector>
 
 class EditorSession;
+class MusicPluginGuiVst3View;
 class MusicPlugin;
 class MusicPluginGui;
 class Param;
@@ -129,7 +130,7 @@ public:
     vst3::IPlugView* PLUGIN_API createView(vst3::FIDString name) override;
 
     // The editor view is gone; the next createView may make one again.
-    void viewClosed() { viewOpen = false; }
+    void viewClosed() { view = nullptr; }
 
 private:
     ~MusicPluginVst3Adaptor();
@@ -175,11 +176,14 @@ private:
     void beginEdit(int32_t parameterIndex) override;
     void performEdit(int32_t parameterIndex, float normalizedValue) override;
     void endEdit(int32_t parameterIndex) override;
+    // To the open view, which asks its frame.
+    void requestResize(int width, int height) override;
     enum class EditStep { begin, perform, end };
     // Calls the component handler, with no lock held.
     void tellHost(EditStep step, int32_t parameterIndex) noexcept;
     EditorMaker makeEditor;
     std::unique_ptr<MusicPluginGui> gui;
     std::unique_ptr<EditorSession> session;
-    bool viewOpen = false;
+    // The one view at a time, while it lives.
+    MusicPluginGuiVst3View* view = nullptr;
 };

@@ -186,6 +186,12 @@ void MusicPluginVst3Adaptor::endEdit(int32_t parameterIndex)
     tellHost(EditStep::end, parameterIndex);
 }
 
+void MusicPluginVst3Adaptor::requestResize(int width, int height)
+{
+    if (view)
+        view->requestResize(width, height);
+}
+
 void MusicPluginVst3Adaptor::tellHost(EditStep step, int32_t parameterIndex) noexcept
 {
     if (parameterIndex < 0 || static_cast<size_t>(parameterIndex) >= facts.size())
@@ -220,7 +226,7 @@ void MusicPluginVst3Adaptor::tellHost(EditStep step, int32_t parameterIndex) noe
 
 IPlugView* PLUGIN_API MusicPluginVst3Adaptor::createView(FIDString name)
 {
-    if (!makeEditor || viewOpen || !name || std::strcmp(name, kEditorViewType) != 0)
+    if (!makeEditor || view || !name || std::strcmp(name, kEditorViewType) != 0)
         return nullptr;
     try {
         if (!session) {
@@ -234,8 +240,7 @@ IPlugView* PLUGIN_API MusicPluginVst3Adaptor::createView(FIDString name)
                 return nullptr;
             session = std::make_unique<EditorSession>(*gui, path.lock(), static_cast<EditSink&>(*this));
         }
-        auto* view = new MusicPluginGuiVst3View(*this, *session);
-        viewOpen = true;
+        view = new MusicPluginGuiVst3View(*this, *session);
         return view;
     } catch (...) {
         return nullptr;

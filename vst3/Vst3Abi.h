@@ -134,6 +134,7 @@ constexpr Uid IComponentHandler_iid{0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46A
 constexpr Uid IHostApplication_iid{0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5};
 constexpr Uid IPlugView_iid{0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29};
 constexpr Uid IPlugFrame_iid{0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3};
+constexpr Uid IPlugViewContentScaleSupport_iid{0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F};
 constexpr Uid IRunLoop_iid{0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389};
 constexpr Uid IEventHandler_iid{0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983};
 constexpr Uid ITimerHandler_iid{0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9};
@@ -457,6 +458,12 @@ public:
 class IPlugFrame : public FUnknown {
 public:
     virtual tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) = 0;  // 3
+};
+
+// Optional, on the view: the host's scale of the screen (2.0 for 200 %).
+class IPlugViewContentScaleSupport : public FUnknown {
+public:
+    virtual tresult PLUGIN_API setContentScaleFactor(float factor) = 0;  // 3
 };
 
 // Linux only: the host's run loop, which serves the editor's X connection.

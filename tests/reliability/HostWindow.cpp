@@ -66,6 +66,15 @@ int HostWindow::childCount() const
     return count;
 }
 
+HostWindow::Size HostWindow::childSize() const
+{
+    RECT area{};
+    HWND child = GetWindow(system->window, GW_CHILD);
+    if (!child || !GetClientRect(child, &area))
+        return {};
+    return {static_cast<int>(area.right - area.left), static_cast<int>(area.bottom - area.top)};
+}
+
 void HostWindow::pump()
 {
     MSG message;
@@ -176,6 +185,24 @@ int HostWindow::childCount() const
     if (children)
         XFree(children);
     return static_cast<int>(count);
+}
+
+HostWindow::Size HostWindow::childSize() const
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XSync(system->display, False);
+    if (!XQueryTree(system->display, system->window, &root, &parent, &children, &count))
+        return {};
+    const Window child = count ? children[0] : 0;
+    if (children)
+        XFree(children);
+    XWindowAttributes attributes{};
+    if (!child || !XGetWindowAttributes(system->display, child, &attributes))
+        return {};
+    return {attributes.width, attributes.height};
 }
 
 void HostWindow::pump()

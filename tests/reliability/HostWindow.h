@@ -19,6 +19,14 @@ public:
     // The count once it is the one expected, or after a second: on X11 the
     // editor's own connection may reach the server after ours.
     int settledChildCount(int expected) const;
+    // The first child window's size (the editor's), as the window system
+    // has it; 0 x 0 without one.
+    struct Size {
+        int width = 0;
+        int height = 0;
+        bool operator==(const Size& other) const { return width == other.width && height == other.height; }
+    };
+    Size childSize() const;
     // Handles the host's own pending window events.
     void pump();
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 using namespace vst3;
 
@@ -39,10 +40,20 @@ void editorScenario(const Vst3Module& module, const Uid& classId, HostWindow& pa
     CHECK_EQ(view->getSize(&size), kResultOk);
     CHECK_EQ(size.right - size.left, 512);
     CHECK_EQ(size.bottom - size.top, 256);
-    CHECK_EQ(view->canResize(), kResultFalse);
-    ViewRect asked{0, 0, 900, 700};
-    CHECK_EQ(view->checkSizeConstraint(&asked), kResultOk);
-    CHECK(asked.right == 512 && asked.bottom == 256);
+    CHECK_EQ(view->canResize(), kResultTrue);
+    // The largest size of the 2:1 shape within, from 512 x 256 to 4096 x 2048.
+    const struct {
+        ViewRect asked;
+        int32 width;
+    } constraints[] = {{{0, 0, 900, 700}, 900}, {{10, 20, 210, 120}, 512}, {{0, 0, 9000, 9000}, 4096},
+                       {{0, 0, 1201, 600}, 1200}};
+    for (const auto& c : constraints) {
+        ViewRect asked = c.asked;
+        CHECK_EQ(view->checkSizeConstraint(&asked), kResultTrue);
+        CHECK(asked.left == c.asked.left && asked.top == c.asked.top);
+        CHECK_EQ(asked.right - asked.left, c.width);
+        CHECK_EQ(asked.bottom - asked.top, c.width / 2);
+    }
 
     CHECK_EQ(view->attached(parent.parentHandle(), platformType), kResultOk);
 #if !defined(_WIN32)
@@ -88,6 +99,31 @@ void editorScenario(const Vst3Module& module, const Uid& classId, HostWindow& pa
     MemoryStream after;
     instance.component->getState(&after);
     CHECK(after.data == before.data);
+
+    // The host's sizes, and its scale, which asks the frame once attached.
+    CHECK(parent.childSize() == (HostWindow::Size{512, 256}));
+    ViewRect framed{0, 0, 700, 400};
+    CHECK_EQ(view->onSize(&framed), kResultOk);
+    serve(parent, frame, 2);
+    CHECK(parent.childSize() == (HostWindow::Size{700, 350}));
+    CHECK_EQ(view->getSize(&size), kResultOk);
+    CHECK(size.right - size.left == 700 && size.bottom - size.top == 350);
+    void* scaling = nullptr;
+    CHECK_EQ(view->queryInterface(IPlugViewContentScaleSupport_iid.data(), &scaling), kResultOk);
+    if (scaling) {
+        auto* contentScale = static_cast<IPlugViewContentScaleSupport*>(scaling);
+        CHECK_EQ(contentScale->setContentScaleFactor(1.5f), kResultTrue);
+        serve(parent, frame, 2);
+        CHECK(!frame.resizes.empty() && frame.resizes.back().right == 768 && frame.resizes.back().bottom == 384);
+        CHECK(parent.childSize() == (HostWindow::Size{768, 384}));
+        frame.acceptResize = false;
+        CHECK_EQ(contentScale->setContentScaleFactor(1.0f), kResultTrue);
+        serve(parent, frame, 2);
+        CHECK(parent.childSize() == (HostWindow::Size{768, 384}));
+        CHECK_EQ(contentScale->setContentScaleFactor(0.0f), kInvalidArgument);
+        frame.acceptResize = true;
+        contentScale->release();
+    }
 
     closeView(view);
     CHECK_EQ(parent.settledChildCount(0), 0);

@@ -205,9 +205,21 @@ public:
             return loop.queryInterface(iid, obj);
         return HostObject<vst3::IPlugFrame>::queryInterface(iid, obj);
     }
-    vst3::tresult PLUGIN_API resizeView(vst3::IPlugView*, vst3::ViewRect*) override { return vst3::kResultOk; }
+    // As hosts do: onSize inside, unless the host cannot resize.
+    vst3::tresult PLUGIN_API resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) override
+    {
+        if (!view || !newSize)
+            return vst3::kInvalidArgument;
+        resizes.push_back(*newSize);
+        if (!acceptResize)
+            return vst3::kResultFalse;
+        view->onSize(newSize);
+        return vst3::kResultTrue;
+    }
 
     RunLoop loop;
+    std::vector<vst3::ViewRect> resizes;
+    bool acceptResize = true;
 
 protected:
     const vst3::Uid& ownId() const override { return vst3::IPlugFrame_iid; }

@@ -249,6 +249,8 @@ void interfaceSlots()
         {"IPlugView::setFrame", slotOf(&IPlugView::setFrame), 12},
         {"IPlugView::checkSizeConstraint", slotOf(&IPlugView::checkSizeConstraint), 14},
         {"IPlugFrame::resizeView", slotOf(&IPlugFrame::resizeView), 3},
+        {"IPlugViewContentScaleSupport::setContentScaleFactor",
+         slotOf(&IPlugViewContentScaleSupport::setContentScaleFactor), 3},
         {"IRunLoop::registerTimer", slotOf(&IRunLoop::registerTimer), 5},
         {"IRunLoop::unregisterTimer", slotOf(&IRunLoop::unregisterTimer), 6},
         {"IEventHandler::onFDIsSet", slotOf(&IEventHandler::onFDIsSet), 3},
