@@ -23,6 +23,7 @@ const char* prefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
                        "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
                        "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                       "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
                        "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
                        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                        "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -188,8 +189,9 @@ std::string manifest(const std::string& dspBinary, const std::string& uiBinary)
     if (!uiBinary.empty())
         out += "\n" + uri(thisProduct.lv2UiUri) + "\n\ta ui:X11UI ;\n\tui:binary <" + uiBinary + "> ;\n"
                "\tlv2:requiredFeature ui:parent , ui:idleInterface ;\n"
-               "\tlv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
-               "\tlv2:extensionData ui:idleInterface ;\n"
+               "\tlv2:optionalFeature ui:resize , ui:touch , opts:options , urid:map ;\n"
+               "\topts:supportedOption ui:scaleFactor ;\n"
+               "\tlv2:extensionData ui:idleInterface , ui:resize , opts:interface ;\n"
                "\tui:portNotification [\n\t\tui:plugin " + uri() + " ;\n"
                "\t\tlv2:symbol \"sampleRate\" ;\n\t\tui:notifyType ui:floatProtocol\n\t] .\n";
     return out;

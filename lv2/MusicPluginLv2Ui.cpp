@@ -5,6 +5,8 @@
 #include "gui/MusicPluginGui.h"
 #include "instance/ProductFactory.h"
 
+#include <lv2/atom/atom.h>
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -26,13 +28,57 @@ MusicPluginLv2Ui::MusicPluginLv2Ui(LV2UI_Write_Function write, LV2UI_Controller 
       gui(makeEditor(path.plugin())), session(present(gui), path.lock(), *this),
       ports(describeControlPorts(mirror->getParameters())),
       written(ports.size(), std::nanf("")), write(write), controller(controller),
-      hostTouch(static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch)))
+      hostTouch(static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch))),
+      hostResize(static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize)))
 {
+    if (hostResize && !hostResize->ui_resize)
+        hostResize = nullptr;
+    const auto* map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));
+    if (map && map->map) {
+        scaleFactorUrid = map->map(map->handle, LV2_UI__scaleFactor);
+        floatUrid = map->map(map->handle, LV2_ATOM__Float);
+    }
+    takeScale(static_cast<const LV2_Options_Option*>(findFeature(features, LV2_OPTIONS__options)));
     const void* parent = findFeature(features, LV2_UI__parent);
     if (!parent || !session.open(reinterpret_cast<uintptr_t>(parent)))
         throw std::runtime_error("no window for the editor");
-    if (const auto* resize = static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize)))
-        resize->ui_resize(resize->handle, session.getWidth(), session.getHeight());
+    if (hostResize)
+        hostResize->ui_resize(hostResize->handle, session.getWidth(), session.getHeight());
+}
+
+bool MusicPluginLv2Ui::takeScale(const LV2_Options_Option* options)
+{
+    bool taken = false;
+    for (const LV2_Options_Option* o = options; scaleFactorUrid && o && o->key; ++o) {
+        if (o->key != scaleFactorUrid || o->type != floatUrid || o->size != sizeof(float) || !o->value)
+            continue;
+        float scale;
+        std::memcpy(&scale, o->value, sizeof scale);
+        if (scale > 0.0f) {
+            session.setHostScale(scale);
+            taken = true;
+        }
+    }
+    return taken;
+}
+
+uint32_t MusicPluginLv2Ui::setOptions(const LV2_Options_Option* options)
+{
+    return takeScale(options) ? LV2_OPTIONS_SUCCESS : LV2_OPTIONS_ERR_BAD_KEY;
+}
+
+int MusicPluginLv2Ui::resizedByHost(int width, int height)
+{
+    session.resize(width, height);
+    return 0;
+}
+
+// The UI's window is its widget: it takes the size, and the host hears of it.
+void MusicPluginLv2Ui::requestResize(int width, int height)
+{
+    session.resize(width, height);
+    if (hostResize)
+        hostResize->ui_resize(hostResize->handle, width, height);
 }
 
 MusicPluginLv2Ui::~MusicPluginLv2Ui() { session.close(); }

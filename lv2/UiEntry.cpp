@@ -1,9 +1,10 @@
-// The UI library's entry: the descriptor of the product's X11 UI and its
-// idle interface.
+// The UI library's entry: the descriptor of the product's X11 UI, its idle
+// interface, its resize interface and its options interface (ui:scaleFactor).
 #include "ProductIdentity.h"
 #include "instance/EntryGuard.h"
 #include "lv2/MusicPluginLv2Ui.h"
 
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <cstring>
@@ -41,10 +42,44 @@ int idle(LV2UI_Handle handle) noexcept
 
 const LV2UI_Idle_Interface idleInterface = {idle};
 
+// The host tells the UI its size: the handle is the UI's.
+int resizedByHost(LV2UI_Feature_Handle handle, int width, int height) noexcept
+{
+    try {
+        return handle ? ui(handle)->resizedByHost(width, height) : 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
+const LV2UI_Resize resizeInterface = {nullptr, resizedByHost};
+
+uint32_t getOptions(LV2_Handle, LV2_Options_Option*) noexcept
+{
+    return LV2_OPTIONS_ERR_UNKNOWN;
+}
+
+uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options) noexcept
+{
+    try {
+        return handle ? ui(handle)->setOptions(options) : static_cast<uint32_t>(LV2_OPTIONS_ERR_UNKNOWN);
+    } catch (...) {
+        return LV2_OPTIONS_ERR_UNKNOWN;
+    }
+}
+
+const LV2_Options_Interface optionsInterface = {getOptions, setOptions};
+
 const void* extensionData(const char* uri) noexcept
 {
-    if (uri && std::strcmp(uri, LV2_UI__idleInterface) == 0)
+    if (!uri)
+        return nullptr;
+    if (std::strcmp(uri, LV2_UI__idleInterface) == 0)
         return &idleInterface;
+    if (std::strcmp(uri, LV2_UI__resize) == 0)
+        return &resizeInterface;
+    if (std::strcmp(uri, LV2_OPTIONS__interface) == 0)
+        return &optionsInterface;
     return nullptr;
 }
 

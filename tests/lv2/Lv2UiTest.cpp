@@ -11,7 +11,10 @@
 #include "tests/lv2/Lv2Host.h"
 
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -19,6 +22,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +35,21 @@ constexpr uint32_t firstControlPort = 4;
 constexpr uint32_t centrePort = firstControlPort + 1; // A:center freq
 constexpr uint32_t gainPort = firstControlPort + 2;   // A:gain
 constexpr uint32_t ratePort = firstControlPort + 31;  // the sample rate
+
+// The host's URID map: each URI its position, from 1.
+struct UridMap {
+    std::vector<std::string> uris;
+    static LV2_URID map(LV2_URID_Map_Handle handle, const char* uri)
+    {
+        auto& uris = static_cast<UridMap*>(handle)->uris;
+        for (size_t i = 0; i < uris.size(); ++i)
+            if (uris[i] == uri)
+                return static_cast<LV2_URID>(i + 1);
+        uris.push_back(uri);
+        return static_cast<LV2_URID>(uris.size());
+    }
+    LV2_URID operator()(const char* uri) { return map(this, uri); }
+};
 
 // What the UI asked of the host.
 struct HostLog {
@@ -91,7 +110,8 @@ protected:
         return result;
     }
 
-    LV2UI_Handle instantiate(bool withParent, const char* plugin = thisProduct.lv2Uri)
+    LV2UI_Handle instantiate(bool withParent, const char* plugin = thisProduct.lv2Uri,
+                             std::vector<const LV2_Feature*> extra = {})
     {
         parentFeature = {LV2_UI__parent, parent.handle()};
         resize = {&log, [](LV2UI_Feature_Handle h, int w, int hgt) {
@@ -105,14 +125,18 @@ protected:
                  }};
         touchFeature = {LV2_UI__touch, &touch};
         idleFeature = {LV2_UI__idleInterface, nullptr};
-        const LV2_Feature* features[] = {&resizeFeature, &touchFeature, &idleFeature,
-                                         withParent ? &parentFeature : nullptr, nullptr};
+        std::vector<const LV2_Feature*> features = {&resizeFeature, &touchFeature, &idleFeature};
+        if (withParent)
+            features.push_back(&parentFeature);
+        features.insert(features.end(), extra.begin(), extra.end());
+        features.push_back(nullptr);
         auto write = [](LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
             if (size == sizeof(float) && format == 0)
                 static_cast<HostLog*>(c)->writes.push_back({port, *static_cast<const float*>(buffer)});
         };
         widget = nullptr;
-        return descriptor->instantiate(descriptor, plugin, BORVANE_LV2_BUNDLE "/", write, &log, &widget, features);
+        return descriptor->instantiate(descriptor, plugin, BORVANE_LV2_BUNDLE "/", write, &log, &widget,
+                                       features.data());
     }
 
     void portEvent(uint32_t port, float value) { descriptor->port_event(ui, port, sizeof value, 0, &value); }
@@ -245,4 +269,53 @@ TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
     ui = nullptr;
     XSync(display, False);
     EXPECT_EQ(parent.childCount(), 0);
+}
+
+TEST_F(Lv2UiTest, TakesTheHostsScaleAndResizesBothWays)
+{
+    UridMap uris;
+    LV2_URID_Map map{&uris, UridMap::map};
+    const LV2_Feature mapFeature{LV2_URID__map, &map};
+    float scale = 1.5f;
+    const LV2_Options_Option options[] = {
+        {LV2_OPTIONS_INSTANCE, 0, uris(LV2_UI__scaleFactor), sizeof scale, uris(LV2_ATOM__Float), &scale},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+    ui = instantiate(true, thisProduct.lv2Uri, {&mapFeature, &optionsFeature});
+    ASSERT_NE(ui, nullptr);
+    const uintptr_t window = reinterpret_cast<uintptr_t>(widget);
+    EXPECT_EQ(log.width, 768) << "the host hears the size of its scale";
+    EXPECT_EQ(log.height, 384);
+    EXPECT_EQ(parent.windowSize(window), (std::pair<int, int>{768, 384}));
+
+    // The host gives a size through the UI's resize interface.
+    const auto* resizeInterface = static_cast<const LV2UI_Resize*>(descriptor->extension_data(LV2_UI__resize));
+    ASSERT_NE(resizeInterface, nullptr);
+    EXPECT_EQ(resizeInterface->ui_resize(ui, 1000, 600), 0);
+    idle();
+    EXPECT_EQ(parent.windowSize(window), (std::pair<int, int>{1000, 500}));
+
+    // A new scale through the options interface: the UI takes its size and
+    // tells the host.
+    const auto* optionsInterface =
+        static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
+    ASSERT_NE(optionsInterface, nullptr);
+    scale = 1.0f;
+    EXPECT_EQ(optionsInterface->set(ui, options), static_cast<uint32_t>(LV2_OPTIONS_SUCCESS));
+    idle();
+    EXPECT_EQ(log.width, 512);
+    EXPECT_EQ(log.height, 256);
+    EXPECT_EQ(parent.windowSize(window), (std::pair<int, int>{512, 256}));
+    const LV2_Options_Option unknown[] = {{LV2_OPTIONS_INSTANCE, 0, uris("urn:other"), 0, 0, nullptr},
+                                          {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    EXPECT_EQ(optionsInterface->set(ui, unknown), static_cast<uint32_t>(LV2_OPTIONS_ERR_BAD_KEY));
+
+    // The host resizes the widget's window itself: the picture takes the
+    // largest size of its shape within, black below.
+    parent.resizeWindow(window, 560, 300);
+    idle();
+    const std::vector<uint32_t> shown = readX11Pixels(display, window, 560, 300);
+    ASSERT_EQ(shown.size(), 560u * 300u);
+    EXPECT_EQ(shown[560 * 295 + 100], 0u);
+    EXPECT_NE(shown[560 * 139 + 5], 0u) << "the 0 dB row at the new height is drawn";
 }
