@@ -173,32 +173,39 @@ void* HostWindow::parentHandle() const
     return reinterpret_cast<void*>(static_cast<uintptr_t>(system->window));
 }
 
-int HostWindow::childCount() const
+namespace {
+
+// The windows directly inside window, in the server's order; -1 when the
+// server cannot say.
+int childrenOf(Display* display, Window window, Window* first)
 {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    XSync(system->display, False);
-    if (!XQueryTree(system->display, system->window, &root, &parent, &children, &count))
+    XSync(display, False);
+    *first = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
         return -1;
+    if (count)
+        *first = children[0];
     if (children)
         XFree(children);
     return static_cast<int>(count);
 }
 
+} // namespace
+
+int HostWindow::childCount() const
+{
+    Window first = 0;
+    return childrenOf(system->display, system->window, &first);
+}
+
 HostWindow::Size HostWindow::childSize() const
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XSync(system->display, False);
-    if (!XQueryTree(system->display, system->window, &root, &parent, &children, &count))
-        return {};
-    const Window child = count ? children[0] : 0;
-    if (children)
-        XFree(children);
+    Window child = 0;
+    childrenOf(system->display, system->window, &child);
     XWindowAttributes attributes{};
     if (!child || !XGetWindowAttributes(system->display, child, &attributes))
         return {};
@@ -215,16 +222,8 @@ void HostWindow::pump()
 
 bool HostWindow::sendMouse(Mouse kind, int x, int y)
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XSync(system->display, False);
-    if (!XQueryTree(system->display, system->window, &root, &parent, &children, &count))
-        return false;
-    const Window child = count ? children[0] : 0;
-    if (children)
-        XFree(children);
+    Window child = 0;
+    childrenOf(system->display, system->window, &child);
     if (!child)
         return false;
 
