@@ -45,11 +45,9 @@ const LV2UI_Idle_Interface idleInterface = {idle};
 // The host tells the UI its size: the handle is the UI's.
 int resizedByHost(LV2UI_Feature_Handle handle, int width, int height) noexcept
 {
-    try {
-        return handle ? ui(handle)->resizedByHost(width, height) : 1;
-    } catch (...) {
+    if (!handle)
         return 1;
-    }
+    return EntryGuard::call(1, [&] { return ui(handle)->resizedByHost(width, height); });
 }
 
 const LV2UI_Resize resizeInterface = {nullptr, resizedByHost};
@@ -61,11 +59,10 @@ uint32_t getOptions(LV2_Handle, LV2_Options_Option*) noexcept
 
 uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options) noexcept
 {
-    try {
-        return handle ? ui(handle)->setOptions(options) : static_cast<uint32_t>(LV2_OPTIONS_ERR_UNKNOWN);
-    } catch (...) {
-        return LV2_OPTIONS_ERR_UNKNOWN;
-    }
+    const auto unknown = static_cast<uint32_t>(LV2_OPTIONS_ERR_UNKNOWN);
+    if (!handle)
+        return unknown;
+    return EntryGuard::call(unknown, [&] { return ui(handle)->setOptions(options); });
 }
 
 const LV2_Options_Interface optionsInterface = {getOptions, setOptions};
