@@ -36,6 +36,13 @@ bool blockAlike(HostContext& context, Pair& pair, StereoBuffers& a, StereoBuffer
         && sameOutput(context, b, a, frames, where);
 }
 
+// The bank text each saves is the same.
+bool sameBank(HostContext& context, Pair& pair, const std::string& where)
+{
+    return context.expect(pair.tested->savedBankText() == pair.reference->savedBankText(),
+                          "%s: the state holds another bank text than the VST 2 library's", where.c_str());
+}
+
 void goldenAgainstVst2(HostContext& context)
 {
     Pair pair(context, 48000, 512);
@@ -49,7 +56,12 @@ void goldenAgainstVst2(HostContext& context)
         fillBoth(noise, a, b, 512);
         if (!blockAlike(context, pair, a, b, 512, format("block %d", round)))
             return;
+        // Both formats doing nothing would agree too.
+        if (round == 1)
+            context.expect(std::memcmp(a.output(0), a.input(0), 512 * sizeof(float)) != 0,
+                           "the busy setting leaves the input as it was");
     }
+    sameBank(context, pair, "after the changes");
 }
 
 void changesAtOffsets(HostContext& context)
@@ -65,6 +77,7 @@ void changesAtOffsets(HostContext& context)
         {"changes out of order", 256, {{2, 0.9, 200}, {14, 0.2, 10}, {13, 0.8, 10}}},
         {"a change beyond the block applies after its last sample", 64, {{1, 0.2, 10}, {2, 0.9, 70}}},
         {"a single sample", 1, {{3, 0.1, 0}}},
+        {"a block of no frames applies its changes", 0, {{1, 0.8, 0}, {13, 0.6, 0}}},
     };
     for (const auto& c : cases) {
         Pair pair(context, 44100, 1024);
@@ -80,38 +93,54 @@ void changesAtOffsets(HostContext& context)
             continue;
         // A plain block after it shows the state each was left in.
         fillBoth(noise, a, b, 1024);
-        blockAlike(context, pair, a, b, 1024, format("%s, the block after", c.name));
+        if (blockAlike(context, pair, a, b, 1024, format("%s, the block after", c.name)))
+            sameBank(context, pair, c.name);
     }
 }
 
 void blockSizes(HostContext& context)
 {
+    // Each pattern repeats over the stream; a 0 is a block of no frames.
+    const std::vector<std::vector<int>> patterns = {
+        {1}, {2}, {3}, {7}, {64}, {100}, {511}, {512}, {4096}, {8192}, {3, 0, 5}, {255, 256, 257},
+        {1, 8191, 17, 333}, {1, 2, 3, 5, 16, 64, 100, 511, 512, 1000, 2048, 4096, 8192, 1}};
     const int total = context.quick ? 8192 + 333 : 2 * 8192 + 333;
     for (double rate : {8000.0, 44100.0, 192000.0}) {
-        for (int size : {1, 2, 3, 64, 100, 511, 512, 4096, 8192}) {
+        for (const std::vector<int>& pattern : patterns) {
             Pair pair(context, rate, 8192);
             applyChanges(*pair.tested, busySetting(*pair.tested), pair.reference.get());
-            StereoBuffers a(static_cast<size_t>(size)), b(8192);
+            // The reference in blocks of 8192.
+            StereoBuffers b(8192);
+            std::vector<float> in[2] = {std::vector<float>(total), std::vector<float>(total)};
+            std::vector<float> out[2] = {std::vector<float>(total), std::vector<float>(total)};
             Noise noise(3);
-            // The reference in blocks of 8192; the tested instance cut into
-            // the size's blocks over the same samples.
             bool ok = true;
             for (int done = 0; done < total && ok; done += 8192) {
                 const int n = std::min(8192, total - done);
                 b.fillNoise(noise, static_cast<size_t>(n), 0.5f);
                 ok = processChecked(context, *pair.reference, b, n, busyBound, "VST 2 reference");
-                for (int at = 0; at < n && ok; at += size) {
-                    const int m = std::min(size, n - at);
-                    for (int ch = 0; ch < 2; ++ch)
-                        std::memcpy(a.input(ch), b.input(ch) + at, static_cast<size_t>(m) * sizeof(float));
-                    a.keepInput();
-                    const std::string where = format("%g Hz, blocks of %d, frame %d", rate, size, done + at);
-                    ok = processChecked(context, *pair.tested, a, m, busyBound, where);
-                    for (int ch = 0; ch < 2 && ok; ++ch)
-                        ok = context.expect(std::memcmp(a.output(ch), b.output(ch) + at,
-                                                        static_cast<size_t>(m) * sizeof(float)) == 0,
-                                            "%s: other bits than the VST 2 library in blocks of 8192", where.c_str());
+                for (int c = 0; c < 2; ++c) {
+                    std::copy(b.input(c), b.input(c) + n, in[c].begin() + done);
+                    std::copy(b.output(c), b.output(c) + n, out[c].begin() + done);
                 }
+            }
+            // The tested instance over the same samples, cut by the pattern.
+            std::string name;
+            for (int size : pattern)
+                name += format("%s%d", name.empty() ? "" : ",", size);
+            StereoBuffers a(8192);
+            for (int done = 0, k = 0; done < total && ok; ++k) {
+                const int m = std::min(pattern[static_cast<size_t>(k) % pattern.size()], total - done);
+                for (int c = 0; c < 2; ++c)
+                    std::copy(in[c].begin() + done, in[c].begin() + done + m, a.input(c));
+                a.keepInput();
+                const std::string where = format("%g Hz, blocks of %s, frame %d", rate, name.c_str(), done);
+                ok = processChecked(context, *pair.tested, a, m, busyBound, where);
+                for (int c = 0; c < 2 && ok; ++c)
+                    ok = context.expect(std::equal(a.output(c), a.output(c) + m, out[c].begin() + done,
+                                                   [](float x, float y) { return std::memcmp(&x, &y, 4) == 0; }),
+                                        "%s: other bits than the VST 2 library in blocks of 8192", where.c_str());
+                done += m;
             }
         }
     }
@@ -149,14 +178,15 @@ void inPlace(HostContext& context)
 void addAudioScenarios(std::vector<HostScenario>& list)
 {
     list.push_back({"golden-against-vst2",
-                    "every band at work, then changes mid-stream: the VST 2 library's output bits", hostReference,
-                    goldenAgainstVst2});
+                    "every band at work, then changes mid-stream: the VST 2 library's output bits and bank text",
+                    hostReference, goldenAgainstVst2});
     list.push_back({"changes-at-offsets",
-                    "changes at sample offsets within a block give the VST 2 library's bits for blocks cut there",
+                    "changes at sample offsets within a block, and in a block of no frames, give the VST 2 "
+                    "library's bits for blocks cut there, and its bank text",
                     hostReference, changesAtOffsets});
     list.push_back({"block-sizes",
-                    "blocks of 1 to 8192 frames at 8000, 44100 and 192000 Hz give the VST 2 library's bits in "
-                    "blocks of 8192",
+                    "blocks of 1 to 8192 frames, of no frames and of changing lengths at 8000, 44100 and 192000 Hz "
+                    "give the VST 2 library's bits in blocks of 8192",
                     hostReference, blockSizes});
     list.push_back({"in-place", "the same buffers for input and output give the same output", 0, inPlace});
 }

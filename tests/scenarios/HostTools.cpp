@@ -23,8 +23,9 @@ std::vector<Change> busySetting(const HostInstance& instance)
         }
         return changes;
     }
+    // Below a half: switches stay off.
     for (int i = 0; i < instance.parameterCount(); ++i)
-        changes.push_back({i, 0.25 + 0.5 * ((i * 7) % 11) / 10.0, 0});
+        changes.push_back({i, 0.1 + 0.35 * ((i * 7) % 11) / 10.0, 0});
     return changes;
 }
 

@@ -7,6 +7,7 @@
 #include "tests/vst3/Vst3Host.h"
 #include "vst3/Vst3Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -24,7 +25,7 @@ public:
 
     double setParameter(int index, double normalized, int offset) override
     {
-        changes.add(static_cast<ParamID>(index), offset, normalized);
+        pending.push_back({index, normalized, offset});
         return normalized;
     }
     double parameter(int index) override
@@ -34,8 +35,14 @@ public:
 
     void process(float* const* inputs, float* const* outputs, int frames) override
     {
+        // Each queue's points in the order of their offsets.
+        std::stable_sort(pending.begin(), pending.end(),
+                         [](const Pending& a, const Pending& b) { return a.offset < b.offset; });
+        ParamChanges changes;
+        for (const Pending& change : pending)
+            changes.add(static_cast<ParamID>(change.index), change.offset, change.value);
+        pending.clear();
         processBlock(instance.processor, inputs, outputs, frames, &changes);
-        changes.queues.clear();
     }
 
     std::string saveState() override
@@ -100,8 +107,14 @@ public:
     }
 
 private:
+    struct Pending {
+        int index;
+        double value;
+        int offset;
+    };
+
     Vst3Instance instance;
-    ParamChanges changes;
+    std::vector<Pending> pending;
     PlugFrame frame;
     HostWindow* window = nullptr;
     IPlugView* view = nullptr;
