@@ -1,16 +1,14 @@
-// Loads Borvane5.clap as a CLAP host does and checks what hosts see, and that
-// it computes the same output bits as the VST 2 library built from the same
-// sources. Plain C++ so that the Windows build runs it under Wine.
+// Loads Borvane5.clap as a CLAP host does and checks what only CLAP has: the
+// entry and factory, stages and threads, audio ports, parameter info and
+// texts, events, audio edges, flushes and state streams. The shared host
+// scenarios (tests/scenarios) check its audio and its bank text against the
+// VST 2 library of the same build. Plain C++ so that the Windows build runs
+// it under Wine.
 //
-//   clap_hosttest CLAP_FILE VST2_LIBRARY
+//   clap_hosttest CLAP_FILE
 //   clap_hosttest --editor CLAP_FILE   (Windows: the editor in a host window)
 #include "tests/clap/ClapTestHost.h"
-#include "tests/equaliser/GoldenScenario.h"
 #include "tests/reliability/HostChecks.h"
-#include "tests/reliability/PluginLibrary.h"
-
-#include "equaliser/Borvane.h"
-#include "framework/Param.h"
 
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
@@ -37,7 +35,6 @@ namespace {
 
 const ClapLibrary* clapLibrary = nullptr;
 const clap_plugin_factory* factory = nullptr;
-const PluginLibrary* vstLibrary = nullptr;
 
 // A host value comes back after its trip through the normalised float.
 bool closeTo(double actual, double expected)
@@ -46,51 +43,6 @@ bool closeTo(double actual, double expected)
 }
 
 constexpr int numParams = 31;
-
-// ---- the VST 2 library, as the reference ---------------------------------------
-
-VstIntPtr VSTCALLBACK vstHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-class VstInstance {
-public:
-    explicit VstInstance(float rate = 48000) : effect(vstLibrary->getEntry()(vstHost))
-    {
-        dispatch(effOpen);
-        dispatch(effSetSampleRate, 0, 0, nullptr, rate);
-        dispatch(effSetBlockSize, 0, 8192);
-        dispatch(effMainsChanged, 0, 1);
-    }
-    ~VstInstance()
-    {
-        dispatch(effMainsChanged, 0, 0);
-        dispatch(effClose);
-    }
-    VstInstance(const VstInstance&) = delete;
-    VstInstance& operator=(const VstInstance&) = delete;
-
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0)
-    {
-        return effect->dispatcher(effect, opcode, index, value, ptr, opt);
-    }
-    void set(int index, float value) { effect->setParameter(effect, index, value); }
-    void process(StereoBlock& block, int start, int count)
-    {
-        float* in[2] = {block.left.data() + start, block.right.data() + start};
-        float* out[2] = {block.outLeft.data() + start, block.outRight.data() + start};
-        effect->processReplacing(effect, in, out, count);
-    }
-    std::string chunk()
-    {
-        void* data = nullptr;
-        const VstIntPtr size = dispatch(effGetChunk, 0, 0, &data);
-        return data && size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size) - 1) : "";
-    }
-
-    AEffect* const effect;
-};
 
 // ---- the CLAP side --------------------------------------------------------------
 
@@ -129,15 +81,6 @@ double hostValueOf(const ClapInstance& instance, int index, float n)
     }
 }
 
-// The golden scenario's settings as the normalised floats a VST 2 host sends.
-std::vector<float> normalizedOf(const Borvane& plugin)
-{
-    std::vector<float> values;
-    for (int i = 0; i < numParams; ++i)
-        values.push_back(static_cast<float>(plugin.getParameters().get(i)->getNormalized()));
-    return values;
-}
-
 void fillInput(StereoBlock& block, uint32_t seed)
 {
     for (size_t i = 0; i < block.left.size(); ++i) {
@@ -146,17 +89,6 @@ void fillInput(StereoBlock& block, uint32_t seed)
         seed = seed * 1664525u + 1013904223u;
         block.right[i] = 0.5f * static_cast<float>(seed / 2147483648.0 - 1.0);
     }
-}
-
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-void append(std::vector<float>& out, const StereoBlock& block)
-{
-    out.insert(out.end(), block.outLeft.begin(), block.outLeft.end());
-    out.insert(out.end(), block.outRight.begin(), block.outRight.end());
 }
 
 // ---- scenarios --------------------------------------------------------------------
@@ -395,47 +327,8 @@ void parameterTexts()
     CHECK(!p.params->value_to_text(p.plugin(), 1, std::numeric_limits<double>::quiet_NaN(), small, sizeof small));
 }
 
-// The golden scenario's settings and changes through both formats: the
-// same output bits.
-void goldenAgainstVst2()
-{
-    Borvane reference;
-    setAllBands(reference);
-    const std::vector<float> settings = normalizedOf(reference);
-    reference.getSection(1).peakingGain.setValue(6.0);
-    reference.getSection(3).type.setValue(BiquadCoeffs::PeakingType::Orfanidis);
-    reference.masterGain.setValue(0.7);
-    const std::vector<float> changed = normalizedOf(reference);
-
-    VstInstance vst;
-    TestHost host;
-    Running clap(host);
-    std::vector<float> vstOut, clapOut;
-    for (int round = 0; round < 8; ++round) {
-        EventList events;
-        for (int i = 0; i < numParams; ++i) {
-            const std::vector<float>& now = round < 3 ? settings : changed;
-            if (round == 0 || (round == 3 && changed[i] != settings[i])) {
-                vst.set(i, now[i]);
-                events.addParamValue(0, static_cast<clap_id>(i), hostValueOf(clap.instance, i, now[i]));
-            }
-        }
-        StereoBlock a(512), b(512);
-        fillInput(a, 1000 + round);
-        fillInput(b, 1000 + round);
-        vst.process(a, 0, 512);
-        CHECK_EQ(clap.instance.process(b, &events), CLAP_PROCESS_CONTINUE);
-        append(vstOut, a);
-        append(clapOut, b);
-    }
-    CHECK(sameBits(vstOut, clapOut));
-    // The state is the VST 2 form's bank chunk behind our header.
-    const std::string state = clap.instance.save();
-    CHECK(state.size() > 12 && state.substr(12) == vst.chunk());
-}
-
-// Changes at sample offsets inside one CLAP block, against the same changes
-// made between VST 2 blocks cut there.
+// Changes at sample offsets inside one block (their output against the VST 2
+// library's is a shared scenario): the values follow the last change of each.
 void eventsAtOffsets()
 {
     const struct {
@@ -444,30 +337,14 @@ void eventsAtOffsets()
         float value;
     } changes[] = {{0, 2, 0.9f},    {100, 14, 0.2f}, {100, 13, 0.8f}, {333, 0, 0.3f},
                    {333, 18, 1.0f}, {1000, 2, 0.1f}, {1023, 16, 1.0f}};
-    const int frames = 1024;
-    VstInstance vst;
     TestHost host;
     Running clap(host);
-    StereoBlock a(frames), b(frames);
+    StereoBlock a(1024);
     fillInput(a, 7);
-    fillInput(b, 7);
     EventList events;
-    int position = 0;
-    for (const auto& c : changes) {
-        if (static_cast<int>(c.time) > position) {
-            vst.process(a, position, static_cast<int>(c.time) - position);
-            position = static_cast<int>(c.time);
-        }
-        vst.set(c.index, c.value);
+    for (const auto& c : changes)
         events.addParamValue(c.time, static_cast<clap_id>(c.index), hostValueOf(clap.instance, c.index, c.value));
-    }
-    vst.process(a, position, frames - position);
-    CHECK_EQ(clap.instance.process(b, &events), CLAP_PROCESS_CONTINUE);
-    std::vector<float> vstOut, clapOut;
-    append(vstOut, a);
-    append(clapOut, b);
-    CHECK(sameBits(vstOut, clapOut));
-    // The plug-in's values follow the last change of each.
+    CHECK_EQ(clap.instance.process(a, &events), CLAP_PROCESS_CONTINUE);
     CHECK(closeTo(clap.instance.value(2), hostValueOf(clap.instance, 2, 0.1f)));
     CHECK_EQ(clap.instance.value(6 * 3), 2.0);
 
@@ -494,52 +371,11 @@ void eventsAtOffsets()
     CHECK(clap.instance.save() == before);
 }
 
-void blockSizes()
-{
-    // Any partition of the stream gives the VST 2 library's bits for the
-    // same partition.
-    const int total = 8192 * 2 + 333;
-    for (int size : {1, 2, 7, 64, 100, 512, 4096, 8192}) {
-        VstInstance vst;
-        TestHost host;
-        Running clap(host);
-        vst.set(2, 0.8f);
-        vst.set(7, 0.2f);
-        EventList events;
-        events.addParamValue(0, 2, hostValueOf(clap.instance, 2, 0.8f));
-        events.addParamValue(0, 7, hostValueOf(clap.instance, 7, 0.2f));
-        bool same = true;
-        for (int done = 0; done < total; done += size) {
-            const int n = std::min(size, total - done);
-            StereoBlock a(static_cast<uint32_t>(n)), b(static_cast<uint32_t>(n));
-            fillInput(a, static_cast<uint32_t>(done));
-            fillInput(b, static_cast<uint32_t>(done));
-            vst.process(a, 0, n);
-            same = same && clap.instance.process(b, done == 0 ? &events : nullptr) == CLAP_PROCESS_CONTINUE;
-            same = same && sameBits(a.outLeft, b.outLeft) && sameBits(a.outRight, b.outRight);
-        }
-        CHECK(same);
-    }
-}
-
 void audioEdges()
 {
     TestHost host;
     Running r(host);
     ClapInstance& p = r.instance;
-    // In place: the same buffers in and out.
-    {
-        StereoBlock a(256), b(256);
-        fillInput(a, 3);
-        fillInput(b, 3);
-        VstInstance vst;
-        vst.process(a, 0, 256);
-        TestHost h;
-        Running q(h);
-        b.out = b.in;
-        CHECK_EQ(q.instance.process(b), CLAP_PROCESS_CONTINUE);
-        CHECK(sameBits(a.outLeft, b.left) && sameBits(a.outRight, b.right));
-    }
     // No usable audio: an error, but the events still apply.
     StereoBlock block(64);
     EventList events;
@@ -813,24 +649,21 @@ int main(int argc, char** argv)
         return failed == 0 ? 0 : 1;
     }
 #endif
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: clap_hosttest CLAP_FILE VST2_LIBRARY\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: clap_hosttest CLAP_FILE\n");
         return 2;
     }
     std::unique_ptr<ClapLibrary> clap;
     std::unique_ptr<ClapFactory> clapFactory;
-    std::unique_ptr<const PluginLibrary> vst;
     try {
         clap = std::make_unique<ClapLibrary>(argv[1]);
         clapFactory = std::make_unique<ClapFactory>(*clap);
-        vst = std::make_unique<const PluginLibrary>(argv[2]);
     } catch (const std::exception& e) {
         std::printf("FAILED: %s\n", e.what());
         return 1;
     }
     clapLibrary = clap.get();
     factory = clapFactory->get();
-    vstLibrary = vst.get();
 
     const struct {
         const char* name;
@@ -840,9 +673,7 @@ int main(int argc, char** argv)
                      {"audio ports", audioPorts},
                      {"parameter info", parameterInfo},
                      {"parameter texts", parameterTexts},
-                     {"golden scenario against VST 2", goldenAgainstVst2},
                      {"events at offsets", eventsAtOffsets},
-                     {"block sizes", blockSizes},
                      {"audio edges", audioEdges},
                      {"flush while stopped", flushWhileStopped},
                      {"state", state}};

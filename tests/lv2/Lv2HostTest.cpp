@@ -211,53 +211,6 @@ TEST_F(VstLibrary, GoldenScenarioThroughThePortsGivesTheVst2LibrarysBits)
     EXPECT_EQ(saved.bytes, vst.getChunk(false) + '\0');
 }
 
-TEST_F(VstLibrary, AnyBlockLengthGivesTheSameBits)
-{
-    constexpr uint32_t frames = 3 * 8192;
-    auto render = [](const std::vector<uint32_t>& blocks) {
-        Lv2Instance p;
-        for (const PortSetting& s : goldenSettings)
-            p.set(s.symbol, s.value);
-        Signal s(frames);
-        uint32_t done = 0;
-        for (size_t k = 0; done < frames; ++k) {
-            const uint32_t n = std::min(blocks[k % blocks.size()], frames - done);
-            p.run(&s.left[done], &s.right[done], &s.outLeft[done], &s.outRight[done], n);
-            done += n;
-        }
-        return s;
-    };
-    Instance vst(*library);
-    vst.setUp(44100, 8192);
-    VstPortSide side(vst);
-    for (const PortSetting& s : goldenSettings)
-        ASSERT_TRUE(side.set(s));
-    Signal reference(frames);
-    for (uint32_t done = 0; done < frames; done += 8192) {
-        float* in[2] = {&reference.left[done], &reference.right[done]};
-        float* out[2] = {&reference.outLeft[done], &reference.outRight[done]};
-        vst.processReplacing(in, out, 8192);
-    }
-    const std::vector<std::vector<uint32_t>> patterns = {{1}, {2}, {3, 0, 5}, {64}, {255, 256, 257}, {1000},
-                                                         {4096}, {8192}, {1, 8191, 17, 333}};
-    for (const auto& blocks : patterns) {
-        SCOPED_TRACE(::testing::PrintToString(blocks));
-        const Signal s = render(blocks);
-        EXPECT_TRUE(sameBits(s.outLeft, reference.outLeft) && sameBits(s.outRight, reference.outRight));
-    }
-}
-
-TEST(Lv2Instance, InPlaceBuffersGiveTheSameBits)
-{
-    Lv2Instance separate, inPlace;
-    setGolden(separate);
-    setGolden(inPlace);
-    Signal a(4096), b(4096);
-    separate.run(a.left.data(), a.right.data(), a.outLeft.data(), a.outRight.data(), 4096);
-    inPlace.run(b.left.data(), b.right.data(), b.left.data(), b.right.data(), 4096);
-    EXPECT_TRUE(sameBits(a.outLeft, b.left) && sameBits(a.outRight, b.right));
-}
-
 TEST(Lv2State, RoundTripThroughLilvRestoresTextAndPorts)
 {
     Lv2World& world = Lv2World::get();

@@ -1,6 +1,8 @@
 // A small VST 3 host that loads the built bundle the way hosts do and checks
-// what they see; the VST 2 library of the same build is the reference for
-// every sample and every state text.
+// what only VST 3 has: the factory and its classes, the interfaces' slots,
+// buses, parameters and texts, the state's streams, host misuse. The shared
+// host scenarios (tests/scenarios) check its audio and its bank text
+// against the VST 2 library of the same build.
 //
 //   vst3hosttest BUNDLE VST2LIBRARY [--editor]
 //   vst3hosttest --values BUNDLE ID=TEXT...   print ID=value for each text as
@@ -8,7 +10,6 @@
 //                                             plain terms (normalizedParamToPlain)
 //
 // Plain C++ so that it also cross-compiles and runs the DLLs under Wine.
-#include "tests/reliability/AudioBuffers.h"
 #include "tests/reliability/HostChecks.h"
 #include "tests/reliability/PluginHost.h"
 #include "tests/vst3/Vst3EditorTest.h"
@@ -66,38 +67,15 @@ std::string uidText(const char* b)
     return out;
 }
 
-uint32_t bitsOf(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-// Stereo noise and the output of one format, block after block.
+// Stereo input and output buffers.
 struct Signal {
     explicit Signal(size_t frames) : left(frames), right(frames), outLeft(frames), outRight(frames) {}
-    void fill(Noise& noise, size_t frames)
-    {
-        for (size_t i = 0; i < frames; ++i) {
-            left[i] = 0.5f * noise.next();
-            right[i] = 0.5f * noise.next();
-        }
-    }
     const float* in[2] = {nullptr, nullptr};
     float* out[2] = {nullptr, nullptr};
     const float* const* inputs(size_t at) { return in[0] = &left[at], in[1] = &right[at], in; }
     float* const* outputs(size_t at) { return out[0] = &outLeft[at], out[1] = &outRight[at], out; }
     std::vector<float> left, right, outLeft, outRight;
 };
-
-// Output samples that differ in any bit between the two formats.
-int differences(const Signal& a, const Signal& b, size_t frames)
-{
-    int count = 0;
-    for (size_t i = 0; i < frames; ++i)
-        count += (bitsOf(a.outLeft[i]) != bitsOf(b.outLeft[i])) + (bitsOf(a.outRight[i]) != bitsOf(b.outRight[i]));
-    return count;
-}
 
 struct Change {
     int index;
@@ -416,146 +394,6 @@ void parametersAndTexts()
 
 // The same settings, block after block, through VST 3's queues at offset 0
 // and VST 2's setParameter before each block: the same bits.
-void goldenAgainstVst2()
-{
-    Vst3Instance v3(*module, classId);
-    v3.setUp(rate, 512);
-    Instance v2(*vst2);
-    v2.setUp(rate, 512);
-
-    constexpr size_t block = 512, rounds = 8;
-    Signal a(block * rounds), b(block * rounds);
-    Noise noise(7);
-    a.fill(noise, block * rounds);
-    b.left = a.left;
-    b.right = a.right;
-    for (size_t round = 0; round < rounds; ++round) {
-        std::vector<Change> changes;
-        if (round == 0)
-            changes = busySetting();
-        if (round == 3)
-            changes = {{8, 0, 0.9f}, {22, 0, 1.0f}, {0, 0, 0.4f}, {13, 0, 0.7f}};
-        ParamChanges queues;
-        for (const Change& c : changes) {
-            queues.add(static_cast<ParamID>(c.index), c.offset, c.value);
-            v2.setParameter(c.index, c.value);
-        }
-        CHECK_EQ(processBlock(v3.processor, a.inputs(round * block), a.outputs(round * block), block, &queues), kResultOk);
-        v2.processReplacing(const_cast<float**>(b.inputs(round * block)), const_cast<float**>(b.outputs(round * block)),
-                            static_cast<int>(block));
-    }
-    CHECK_EQ(differences(a, b, block * rounds), 0);
-    CHECK(a.outLeft[1000] != a.left[1000]);
-    CHECK_EQ(stateText(v3), v2.getChunk(false));
-}
-
-// Changes at offsets inside one VST 3 block against the same changes made
-// between VST 2 blocks cut at those offsets; a flush before a block against
-// setParameter before it.
-void changesAtOffsets()
-{
-    const struct {
-        const char* name;
-        int32_t frames;
-        std::vector<Change> changes;  // by offset
-        std::vector<int> cuts;        // VST 2 block boundaries
-    } cases[] = {
-        {"one block cut four times",
-         512,
-         {{1, 0, 0.3f}, {2, 100, 0.7f}, {8, 100, 0.25f}, {1, 333, 0.9f}, {0, 511, 0.4f}},
-         {0, 100, 333, 511, 512}},
-        {"points beyond the block after its last sample", 64, {{1, 10, 0.2f}, {2, 70, 0.9f}}, {0, 10, 64}},
-        {"a single sample", 1, {{3, 0, 0.1f}}, {0, 1}},
-        {"a flush only applies", 0, {{1, 0, 0.8f}, {13, 0, 0.6f}}, {0}},
-    };
-    for (const auto& c : cases) {
-        Vst3Instance v3(*module, classId);
-        v3.setUp(rate, 1024);
-        Instance v2(*vst2);
-        v2.setUp(rate, 1024);
-        const size_t total = static_cast<size_t>(c.frames) + 256;
-        Signal a(total), b(total);
-        Noise noise(11);
-        a.fill(noise, total);
-        b.left = a.left;
-        b.right = a.right;
-
-        ParamChanges queues;
-        for (const Change& change : busySetting())
-            queues.add(static_cast<ParamID>(change.index), 0, change.value);
-        processBlock(v3.processor, a.inputs(0), a.outputs(0), 0, &queues);
-        for (const Change& change : busySetting())
-            v2.setParameter(change.index, change.value);
-
-        ParamChanges points;
-        for (const Change& change : c.changes)
-            points.add(static_cast<ParamID>(change.index), change.offset, change.value);
-        checkEqual(processBlock(v3.processor, a.inputs(0), a.outputs(0), c.frames, &points), kResultOk, c.name,
-                   __LINE__);
-        // VST 2: one block per stretch between cuts, each change set before
-        // the first stretch that starts at or after its offset.
-        size_t next = 0;
-        const auto setUpTo = [&](int position) {
-            for (; next < c.changes.size() && std::min(c.changes[next].offset, c.frames) <= position; ++next)
-                v2.setParameter(c.changes[next].index, c.changes[next].value);
-        };
-        for (size_t k = 0; k + 1 < c.cuts.size(); ++k) {
-            const int start = c.cuts[k];
-            setUpTo(start);
-            v2.processReplacing(const_cast<float**>(b.inputs(static_cast<size_t>(start))),
-                                const_cast<float**>(b.outputs(static_cast<size_t>(start))), c.cuts[k + 1] - start);
-        }
-        setUpTo(c.frames);
-        // A plain block after it shows the state each was left in.
-        const size_t f = static_cast<size_t>(c.frames);
-        processBlock(v3.processor, a.inputs(f), a.outputs(f), 256);
-        v2.processReplacing(const_cast<float**>(b.inputs(f)), const_cast<float**>(b.outputs(f)), 256);
-        checkEqual(differences(a, b, total), 0, c.name, __LINE__);
-        checkEqual(stateText(v3), v2.getChunk(false), c.name, __LINE__);
-    }
-}
-
-void blockSizes()
-{
-    Vst3Instance v3(*module, classId);
-    v3.setUp(rate, 8192);
-    Instance v2(*vst2);
-    v2.setUp(rate, 8192);
-    const int sizes[] = {1, 2, 3, 5, 16, 64, 100, 511, 512, 1000, 2048, 4096, 8192, 1};
-    size_t total = 0;
-    for (int size : sizes)
-        total += static_cast<size_t>(size);
-    Signal a(total), b(total);
-    Noise noise(5);
-    a.fill(noise, total);
-    b.left = a.left;
-    b.right = a.right;
-    ParamChanges queues;
-    for (const Change& change : busySetting()) {
-        queues.add(static_cast<ParamID>(change.index), 0, change.value);
-        v2.setParameter(change.index, change.value);
-    }
-    size_t at = 0;
-    for (int size : sizes) {
-        checkEqual(processBlock(v3.processor, a.inputs(at), a.outputs(at), size, at == 0 ? &queues : nullptr),
-                   kResultOk, std::to_string(size).c_str(), __LINE__);
-        v2.processReplacing(const_cast<float**>(b.inputs(at)), const_cast<float**>(b.outputs(at)), size);
-        at += static_cast<size_t>(size);
-    }
-    CHECK_EQ(differences(a, b, total), 0);
-
-    // In place: the input buffers are the output buffers.
-    Signal c(512), d(512);
-    c.fill(noise, 512);
-    d.left = c.left;
-    d.right = c.right;
-    float* inPlace[2] = {c.left.data(), c.right.data()};
-    processBlock(v3.processor, inPlace, inPlace, 512);
-    float* separate[2] = {d.left.data(), d.right.data()};
-    v2.processReplacing(separate, separate, 512);
-    CHECK(c.left == d.left && c.right == d.right);
-}
-
 void stateRoundTrip()
 {
     Vst3Instance a(*module, classId);
@@ -761,9 +599,6 @@ int main(int argc, char** argv)
         } scenarios[] = {{"interface slots", interfaceSlots},
                          {"interfaces and buses", interfacesAndBuses},
                          {"parameters and texts", parametersAndTexts},
-                         {"golden scenario against VST 2", goldenAgainstVst2},
-                         {"changes at offsets", changesAtOffsets},
-                         {"block sizes", blockSizes},
                          {"state", stateRoundTrip},
                          {"host misuse", hostMisuse}};
         for (const auto& scenario : scenarios) {
