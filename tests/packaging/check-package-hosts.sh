@@ -2,7 +2,7 @@
 # check-package-hosts.sh VERSION PLATFORM ROOT HOSTS [RUNNER...]: the
 # stripped files of an unpacked package (ROOT) at work: the VST 3 bundle and
 # the CLAP file through the test hosts of their build (HOSTS, its tests/
-# folder) beside the package's VST 2 library, and the tool, which names the
+# folder) and against the package's VST 2 library, and the tool, which names the
 # version and PLATFORM. RUNNER (run-qemu.sh aarch64) runs another
 # architecture's programs.
 set -u
@@ -24,7 +24,11 @@ host() { # program, arguments...: its verdict, and its report when it fails
   fi
 }
 host "$@" "$hosts/vst3/vst3hosttest" "$root/usr/lib/vst3/Borvane5.vst3" "$vst"
-host "$@" "$hosts/clap/clap_hosttest" "$root/usr/lib/clap/Borvane5.clap" "$vst"
+host "$@" "$hosts/clap/clap_hosttest" "$root/usr/lib/clap/Borvane5.clap"
+# Their output bits and bank texts against the package's VST 2 library.
+suite="$hosts/scenarios/host_suite"
+host "$@" "$suite" vst3 "$root/usr/lib/vst3/Borvane5.vst3" --reference "$vst" --tag reference --quick
+host "$@" "$suite" clap "$root/usr/lib/clap/Borvane5.clap" --reference "$vst" --tag reference --quick
 
 answer=$("$@" "$root/usr/bin/borvane5" --version)
 if [ "$answer" != "borvane5 $version ($platform)" ]; then
