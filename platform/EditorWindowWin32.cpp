@@ -233,7 +233,10 @@ EditorWindow::EditorWindow(std::unique_ptr<System> system) : system(std::move(sy
 
 double EditorWindow::systemScale(uintptr_t parent)
 {
-    return dotsPerInchOf(reinterpret_cast<HWND>(parent)) / 96.0;
+    // Before there is a parent (VST 2 hosts ask for the size first), the
+    // desktop's.
+    HWND window = parent ? reinterpret_cast<HWND>(parent) : GetDesktopWindow();
+    return dotsPerInchOf(window) / 96.0;
 }
 
 std::unique_ptr<EditorWindow> EditorWindow::create(uintptr_t parent, int width, int height,
