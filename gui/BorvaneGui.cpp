@@ -120,7 +120,8 @@ private:
 namespace {
 
 // A frequency's display text and unit: "1.2k" and "Hz" give "1.2 kHz".
-void appendWithUnit(BorvaneGui::TextBuffer& text, const std::string& display, const std::string& unit)
+template <typename Text>
+void appendWithUnit(Text& text, const std::string& display, const std::string& unit)
 {
     const bool prefixed = !display.empty() && std::isalpha(static_cast<unsigned char>(display.back()));
     if (prefixed) {

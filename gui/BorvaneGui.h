@@ -90,8 +90,6 @@ public:
     // without a band.
     std::string getReadoutText() const;
 
-    class TextBuffer;
-
 private:
     struct Point
     {
@@ -132,6 +130,8 @@ private:
 
     void drawGrid(PixelImage& image, const Layout& layout) const;
     void drawLabels(PixelImage& image, const Layout& layout) const;
+    // Text of a fixed size, so that composing the readout allocates nothing.
+    class TextBuffer;
     void composeReadout(int32_t band, TextBuffer& text) const;
     void drawReadout(PixelImage& image, const Layout& layout) const;
     void drawCornerHandle(PixelImage& image, const Layout& layout) const;
