@@ -5,6 +5,7 @@
 #include "framework/Param.h"
 #include "instance/RealtimeScope.h"
 #include "instance/StoredState.h"
+#include "platform/ThreadIdentity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,22 +13,7 @@
 #include <limits>
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <pthread.h>
-#endif
-
 namespace {
-
-uintptr_t currentThread()
-{
-#if defined(_WIN32)
-    return static_cast<uintptr_t>(GetCurrentThreadId());
-#else
-    return reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(pthread_self()));
-#endif
-}
 
 void copyText(char* target, size_t capacity, const std::string& text)
 {
@@ -318,7 +304,7 @@ bool MusicPluginClapAdaptor::isMainThread() const
 {
     if (hostThreadCheck && hostThreadCheck->is_main_thread)
         return hostThreadCheck->is_main_thread(host);
-    return currentThread() == mainThread;
+    return currentThreadIdentity() == mainThread;
 }
 
 bool MusicPluginClapAdaptor::isAudioThread() const
@@ -334,7 +320,7 @@ bool MusicPluginClapAdaptor::init()
 {
     if (guard.stage() != Stage::created)
         return false;
-    mainThread = currentThread();
+    mainThread = currentThreadIdentity();
     hostParams = static_cast<const clap_host_params*>(getHostExtension(CLAP_EXT_PARAMS));
     hostThreadCheck = static_cast<const clap_host_thread_check*>(getHostExtension(CLAP_EXT_THREAD_CHECK));
     if (hostThreadCheck && hostThreadCheck->is_main_thread && !hostThreadCheck->is_main_thread(host))
