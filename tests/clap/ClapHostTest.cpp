@@ -637,8 +637,9 @@ int main(int argc, char** argv)
             ClapFactory clapFactory(clap);
             clapLibrary = &clap;
             factory = clapFactory.get();
-            currentScenario = "win32 editor";
-            if (!win32Editor()) {
+            bool shown = true;
+            runHostScenario("win32 editor", [&] { shown = win32Editor(); });
+            if (!shown) {
                 std::puts("skipped: no display, the host window cannot be created");
                 return 77;
             }
@@ -677,14 +678,8 @@ int main(int argc, char** argv)
                      {"audio edges", audioEdges},
                      {"flush while stopped", flushWhileStopped},
                      {"state", state}};
-    for (const auto& scenario : scenarios) {
-        currentScenario = scenario.name;
-        try {
-            scenario.run();
-        } catch (const std::exception& e) {
-            check(false, std::string("exception: ") + e.what(), 0);
-        }
-    }
+    for (const auto& scenario : scenarios)
+        runHostScenario(scenario.name, scenario.run);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

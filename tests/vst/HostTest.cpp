@@ -721,15 +721,14 @@ int main(int argc, char** argv)
                      {"sample rate and block size", sampleRateAndBlockSize},
                      {"open cases", openCases},
                      {"independent instances", independentInstances}};
-    for (const auto& scenario : scenarios) {
-        currentScenario = scenario.name;
-        scenario.run();
-    }
-    currentScenario = "fixed scenario";
-    const std::vector<float> dump = fixedScenario();
-    CHECK_EQ(dump.size(), size_t{2 * (8 * 256 + 100 + 412 + 256 + 256 + 4 * 256)});
-    if (argc == 3)
-        writeDump(dump, argv[2]);
+    for (const auto& scenario : scenarios)
+        runHostScenario(scenario.name, scenario.run);
+    runHostScenario("fixed scenario", [&] {
+        const std::vector<float> dump = fixedScenario();
+        CHECK_EQ(dump.size(), size_t{2 * (8 * 256 + 100 + 412 + 256 + 256 + 4 * 256)});
+        if (argc == 3)
+            writeDump(dump, argv[2]);
+    });
 
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;

@@ -585,11 +585,10 @@ int main(int argc, char** argv)
     vst2 = reference.get();
 
     const bool editorOnly = argc == 4 && std::strcmp(argv[3], "--editor") == 0;
-    currentScenario = "factory and classes";
-    factoryAndClasses();
+    runHostScenario("factory and classes", factoryAndClasses);
     if (editorOnly) {
-        currentScenario = "editor";
-        const int result = runEditorScenario(*module, classId);
+        int result = 0;
+        runHostScenario("editor", [&] { result = runEditorScenario(*module, classId); });
         if (result == 77)
             return 77;
     } else {
@@ -601,14 +600,8 @@ int main(int argc, char** argv)
                          {"parameters and texts", parametersAndTexts},
                          {"state", stateRoundTrip},
                          {"host misuse", hostMisuse}};
-        for (const auto& scenario : scenarios) {
-            currentScenario = scenario.name;
-            try {
-                scenario.run();
-            } catch (const std::exception& e) {
-                check(false, std::string("stopped by an exception: ") + e.what(), __LINE__);
-            }
-        }
+        for (const auto& scenario : scenarios)
+            runHostScenario(scenario.name, scenario.run);
     }
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
