@@ -1,15 +1,12 @@
 #include "tests/lv2/Lv2Host.h"
 
-#include "equaliser/Borvane.h"
-#include "lv2/ControlPorts.h"
-#include "ProductIdentity.h"
-
 #include <lv2/atom/atom.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 Lv2World& Lv2World::get()
@@ -48,6 +45,19 @@ const LilvPlugin* Lv2World::plugin(const char* uri) const
     return found;
 }
 
+void Lv2World::loadBundle(const std::string& path)
+{
+    // lilv takes a bundle as a folder URI, which ends in '/', and says
+    // nothing when the folder holds no bundle.
+    const std::string folder = path.empty() || path.back() != '/' ? path + "/" : path;
+    if (!std::ifstream(folder + "manifest.ttl"))
+        throw std::runtime_error("no LV2 bundle at " + path);
+    const std::lock_guard<std::mutex> lock(lilvCalls);
+    LilvNode* bundle = lilv_new_file_uri(lilvWorld, nullptr, folder.c_str());
+    lilv_world_load_bundle(lilvWorld, bundle);
+    lilv_node_free(bundle);
+}
+
 LV2_URID Lv2World::map(const char* uri)
 {
     const std::lock_guard<std::mutex> lock(urisMutex);
@@ -64,8 +74,8 @@ const char* Lv2World::unmap(LV2_URID urid) const
     return urid >= 1 && urid <= uris.size() ? uris[urid - 1].c_str() : nullptr;
 }
 
-Lv2Instance::Lv2Instance(double sampleRate, bool offerMap, Start start)
-    : lilvPlugin(Lv2World::get().plugin(thisProduct.lv2Uri))
+Lv2Instance::Lv2Instance(const Lv2Target& target, double sampleRate, bool offerMap, Start start)
+    : stateKey(target.stateKey), lilvPlugin(Lv2World::get().plugin(target.uri.c_str()))
 {
     Lv2World& world = Lv2World::get();
     const LV2_Feature mapFeature = {LV2_URID__map, world.mapFeature()};
@@ -75,7 +85,7 @@ Lv2Instance::Lv2Instance(double sampleRate, bool offerMap, Start start)
         instance = lilv_plugin_instantiate(lilvPlugin, sampleRate, features);
     }
     if (!instance)
-        throw std::runtime_error("Borvane5.lv2 did not instantiate");
+        throw std::runtime_error(target.uri + " did not instantiate");
 
     const uint32_t n = lilv_plugin_get_num_ports(lilvPlugin);
     values.assign(n, 0.0f);
@@ -165,7 +175,7 @@ LV2_State_Status Lv2Instance::restoreBank(const std::string* bytes, const char* 
         const std::string* bytes;
         LV2_URID key;
         LV2_URID type;
-    } offer{bytes, Lv2World::get().map(thisProduct.lv2StateUri), Lv2World::get().map(type ? type : LV2_ATOM__String)};
+    } offer{bytes, Lv2World::get().map(stateKey.c_str()), Lv2World::get().map(type ? type : LV2_ATOM__String)};
     auto retrieve = [](LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type,
                        uint32_t* flags) -> const void* {
         const Offer& o = *static_cast<const Offer*>(handle);
@@ -185,14 +195,6 @@ std::string Lv2Instance::bankText() const
     if (!bytes.empty() && bytes.back() == '\0')
         bytes.pop_back();
     return bytes;
-}
-
-bool normalizedFromPortValue(int32_t parameterIndex, float value, float& normalized)
-{
-    static const Borvane borvane;
-    static const std::vector<ControlPort> ports = describeControlPorts(borvane.getParameters());
-    return parameterIndex >= 0 && static_cast<size_t>(parameterIndex) < ports.size()
-        && ports[static_cast<size_t>(parameterIndex)].normalizedFromPort(value, normalized);
 }
 
 LilvState* Lv2Instance::snapshot()

@@ -1,6 +1,7 @@
-// A small LV2 host on lilv: finds the built bundle by the plug-in's URI and
-// drives instances through the descriptor, the ports and the state
-// interface, as hosts do.
+// A small LV2 host on lilv: finds a plug-in by its URI, in the build's
+// bundles or in a bundle loaded by path, and drives instances through the
+// descriptor, the ports and the state interface, as hosts do. Borvane5 is
+// the default plug-in (Lv2HostBorvane.cpp); the rest knows no product.
 #pragma once
 
 #include <lilv/lilv.h>
@@ -21,6 +22,9 @@ public:
     LilvWorld* world() const { return lilvWorld; }
     // Throws std::runtime_error when the URI names no loaded plug-in.
     const LilvPlugin* plugin(const char* uri) const;
+    // Adds the bundle in the given folder to the world; throws
+    // std::runtime_error when it has no manifest.
+    void loadBundle(const std::string& path);
 
     // URIDs shared by every instance, as a host keeps one map; callable
     // from any thread, as the plug-ins instantiated on threads call it.
@@ -44,19 +48,31 @@ private:
     LV2_URID_Unmap unmapData;
 };
 
-// The normalised value the plug-in gives its parameter for a value of
-// control port firstControlPort + parameterIndex; false for NaN. Plain types,
-// for tests that include window-system headers.
+// Borvane5's: the normalised value the plug-in gives its parameter for a
+// value of control port firstControlPort + parameterIndex; false for NaN.
+// Plain types, for tests that include window-system headers.
 bool normalizedFromPortValue(int32_t parameterIndex, float value, float& normalized);
 
-// One instance of Borvane5.lv2 with a value for every control port (the
-// Turtle's defaults), its control ports connected and activated; or, bare,
-// only instantiated, for tests of the order in which hosts do those.
+// Which plug-in an instance is of: its URI, and the key under which its
+// state interface stores the bank.
+struct Lv2Target {
+    std::string uri;
+    std::string stateKey;
+};
+// Borvane5's.
+Lv2Target borvaneLv2Target();
+
+// One instance of a stereo plug-in (audio ports 0 to 3, then the controls)
+// with a value for every control port (the Turtle's defaults), its control
+// ports connected and activated; or, bare, only instantiated, for tests of
+// the order in which hosts do those.
 class Lv2Instance {
 public:
     enum class Start { activated, bare };
-    // Throws std::runtime_error when instantiation fails.
+    // Borvane5. Throws std::runtime_error when instantiation fails.
     explicit Lv2Instance(double sampleRate = 44100.0, bool offerMap = true, Start start = Start::activated);
+    explicit Lv2Instance(const Lv2Target& target, double sampleRate = 44100.0, bool offerMap = true,
+                         Start start = Start::activated);
     ~Lv2Instance();
     Lv2Instance(const Lv2Instance&) = delete;
     Lv2Instance& operator=(const Lv2Instance&) = delete;
@@ -101,6 +117,7 @@ public:
     void restore(const LilvState* state);
 
 private:
+    std::string stateKey;
     const LilvPlugin* lilvPlugin;
     LilvInstance* instance = nullptr;
     std::vector<float> values;

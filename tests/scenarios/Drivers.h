@@ -18,6 +18,10 @@ std::unique_ptr<HostDriver> makeVst3Driver(const std::string& bundle);
 std::unique_ptr<HostDriver> makeClapDriver(const std::string& file, const ParameterList& mirror);
 #endif
 #if defined(BORVANE_HAVE_LV2_HOST)
-// The bundle the build made, found by the plug-in's URI.
-std::unique_ptr<HostDriver> makeLv2Driver(const ParameterList& mirror);
+struct Lv2Target;
+// The plug-in the target names, in the build's bundles or in the bundle
+// folder given (none when empty); throws std::runtime_error when it is not
+// found.
+std::unique_ptr<HostDriver> makeLv2Driver(const ParameterList& mirror, const Lv2Target& target,
+                                          const std::string& bundle);
 #endif

@@ -1,8 +1,9 @@
 // Runs the shared host scenarios against one format's library:
 //   host_suite FORMAT [LIBRARY] [--reference VST2_LIBRARY] [--quick] [--tag TAG]... [--skip TAG]...
 //              [--only NAME]... [--list]
-// FORMAT is vst2, vst3 (LIBRARY the bundle), clap or lv2 (the build's
-// bundle, found by its URI; no LIBRARY). TAG is threads, editor,
+// FORMAT is vst2, vst3 (LIBRARY the bundle), clap or lv2 (LIBRARY the
+// bundle folder, or none for the build's; the plug-in is found by the URI
+// of the product the program links). TAG is threads, editor,
 // reference or equaliser. The scenarios comparing with the VST 2 library
 // need --reference. Prints each failure and ends with "N passed, N failed";
 // the exit status is 1 when one failed, 2 when the library could not be
@@ -14,6 +15,11 @@
 #include "tests/scenarios/Drivers.h"
 #include "tests/scenarios/HostScenario.h"
 #include "tests/scenarios/Selection.h"
+
+#if defined(BORVANE_HAVE_LV2_HOST)
+#include "tests/lv2/Lv2Host.h"
+#include "ProductIdentity.h"
+#endif
 
 #include <cstdio>
 #include <exception>
@@ -68,7 +74,7 @@ std::unique_ptr<HostDriver> makeDriver(const std::string& format, const std::str
 #endif
 #if defined(BORVANE_HAVE_LV2_HOST)
     if (format == "lv2")
-        return makeLv2Driver(mirror);
+        return makeLv2Driver(mirror, {thisProduct.lv2Uri, thisProduct.lv2StateUri}, path);
 #endif
     (void)mirror;
     throw std::runtime_error("no driver for " + format + " in this build");

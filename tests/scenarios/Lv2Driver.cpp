@@ -1,6 +1,7 @@
-// The LV2 driver: the build's bundle through lilv (tests/lv2/Lv2Host). Port
-// values are plain values, which apply from the start of the next run; a
-// host cuts the run where a change falls. LV2 has no text requests, and its
+// The LV2 driver: a plug-in through lilv (tests/lv2/Lv2Host), found by its
+// URI. Port values are plain values, converted with the mirror's parameters,
+// which apply from the start of the next run; a host cuts the run where a
+// change falls. LV2 has no text requests, and its
 // UI is a library of its own (tests/lv2/Lv2UiTest).
 #include "framework/Param.h"
 #include "lv2/ControlPorts.h"
@@ -10,13 +11,14 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 class Lv2DriverInstance final : public HostInstance {
 public:
-    explicit Lv2DriverInstance(const std::vector<ControlPort>& ports)
-        : ports(ports), instance(std::make_unique<Lv2Instance>(rate)), held(ports.size())
+    Lv2DriverInstance(const std::vector<ControlPort>& ports, const Lv2Target& target)
+        : ports(ports), target(target), instance(std::make_unique<Lv2Instance>(target, rate)), held(ports.size())
     {
         for (size_t i = 0; i < ports.size(); ++i)
             held[i] = instance->port(firstControlPort + static_cast<uint32_t>(i));
@@ -27,7 +29,7 @@ public:
         // The rate comes with instantiation; the host's port values stay.
         if (sampleRate == rate)
             return;
-        auto fresh = std::make_unique<Lv2Instance>(sampleRate);
+        auto fresh = std::make_unique<Lv2Instance>(target, sampleRate);
         for (uint32_t i = firstControlPort; i < instance->numPorts(); ++i)
             fresh->port(i) = instance->port(i);
         instance = std::move(fresh);
@@ -110,6 +112,7 @@ private:
     }
 
     const std::vector<ControlPort>& ports;
+    const Lv2Target& target;
     double rate = 44100;
     std::unique_ptr<Lv2Instance> instance;
     std::vector<std::atomic<float>> held;
@@ -118,18 +121,36 @@ private:
 
 class Lv2Driver final : public HostDriver {
 public:
-    explicit Lv2Driver(const ParameterList& mirror) : ports(describeControlPorts(mirror)) {}
+    Lv2Driver(const ParameterList& mirror, Lv2Target target, const std::string& bundle)
+        : ports(describeControlPorts(mirror)), target(std::move(target))
+    {
+        if (!bundle.empty())
+            Lv2World::get().loadBundle(bundle);
+        // A mirror of another plug-in would convert every value wrongly.
+        const LilvPlugin* plugin = Lv2World::get().plugin(this->target.uri.c_str());
+        for (size_t i = 0; i < ports.size(); ++i) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, firstControlPort + static_cast<uint32_t>(i));
+            if (!port || ports[i].symbol != lilv_node_as_string(lilv_port_get_symbol(plugin, port)))
+                throw std::runtime_error(this->target.uri + ": no control port " + ports[i].symbol + " where the "
+                                         "parameters put it");
+        }
+    }
     const char* format() const override { return "LV2"; }
-    std::unique_ptr<HostInstance> create() const override { return std::make_unique<Lv2DriverInstance>(ports); }
+    std::unique_ptr<HostInstance> create() const override
+    {
+        return std::make_unique<Lv2DriverInstance>(ports, target);
+    }
     bool drivesEditors() const override { return false; }
 
 private:
     std::vector<ControlPort> ports;
+    Lv2Target target;
 };
 
 } // namespace
 
-std::unique_ptr<HostDriver> makeLv2Driver(const ParameterList& mirror)
+std::unique_ptr<HostDriver> makeLv2Driver(const ParameterList& mirror, const Lv2Target& target,
+                                          const std::string& bundle)
 {
-    return std::make_unique<Lv2Driver>(mirror);
+    return std::make_unique<Lv2Driver>(mirror, target, bundle);
 }
