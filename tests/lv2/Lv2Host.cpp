@@ -25,7 +25,7 @@ Lv2World::Lv2World() : lilvWorld(lilv_world_new())
     unmapData.unmap = [](LV2_URID_Unmap_Handle handle, LV2_URID urid) {
         return static_cast<Lv2World*>(handle)->unmap(urid);
     };
-    // The system's specifications and plug-ins, and the build's bundle, but
+    // The system's LV2 vocabularies and plug-ins, and the build's bundle, but
     // never an installed copy of ours (~/.lv2).
     std::string path = BORVANE_LV2_BUNDLE;
     path = path.substr(0, path.rfind('/')) + ":/usr/lib/lv2:/usr/lib/" BORVANE_MULTIARCH "/lv2:/usr/local/lib/lv2";

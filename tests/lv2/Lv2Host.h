@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-// The process's lilv world: the installed specifications and the bundles in
+// The process's lilv world: the installed LV2 vocabularies and the bundles in
 // the given folder (the build's, by default).
 class Lv2World {
 public:

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #if defined(_WIN32)
-#define REALTIME_EXPORT __declspec(dllexport)
+#define REALTIME_EXPORT __attribute__((dllexport))
 #else
 #define REALTIME_EXPORT __attribute__((visibility("default")))
 #endif
