@@ -2,28 +2,16 @@
 // process calls: denormal numbers and the extremes of the float range. NaN
 // and infinities, through the one call every format has, are a shared
 // scenario (tests/scenarios).
+#include "tests/reliability/ExtremeInputs.h"
 #include "tests/reliability/ScenarioTools.h"
 
-#include <cfloat>
 #include <limits>
 
 namespace {
 
 void extremeFiniteInput(Context& context)
 {
-    const float tiny = std::numeric_limits<float>::denorm_min();
-    const struct {
-        const char* name;
-        float a;
-        float b;
-    } inputs[] = {
-        {"denormal numbers", 1e-40f, -3e-39f},
-        {"the smallest denormal", tiny, -tiny},
-        {"the largest floats", FLT_MAX, -FLT_MAX},
-        {"a full-scale square wave", 1.0f, -1.0f},
-        {"1e30", 1e30f, 1e30f},
-    };
-    for (const auto& input : inputs) {
+    for (const ExtremeInput& input : extremeInputs) {
         Instance instance(context.library);
         instance.setUp(44100, 256);
         // Every band boosting at full gain, and the master gain at full.
@@ -36,10 +24,7 @@ void extremeFiniteInput(Context& context)
         const std::string where = format("%s", input.name);
         bool ok = true;
         for (int n = 0; n < 64 && ok; ++n) {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    buffers.input(c)[i] = ((i / 16 + c) % 2) ? input.a : input.b;
-            buffers.keepInput();
+            fillExtremeInput(buffers, input, 256);
             buffers.fillOutput(0); // hosts clear what process adds to
             ok = processChecked(context, instance, buffers, 256, n % 2 == 0, std::numeric_limits<float>::max(),
                                 where + format(", block %d", n));

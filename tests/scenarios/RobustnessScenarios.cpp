@@ -1,8 +1,8 @@
 // Input no microphone produces but hosts pass on: NaN, infinities, denormal
 // numbers and the extremes of the float range.
+#include "tests/reliability/ExtremeInputs.h"
 #include "tests/scenarios/HostTools.h"
 
-#include <cfloat>
 #include <limits>
 
 namespace {
@@ -72,28 +72,15 @@ void nonFiniteInputRecovers(HostContext& context)
 
 void extremeFiniteInput(HostContext& context)
 {
-    const float tiny = std::numeric_limits<float>::denorm_min();
-    const struct {
-        const char* name;
-        float a;
-        float b;
-    } inputs[] = {
-        {"denormal numbers", 1e-40f, -3e-39f}, {"the smallest denormal", tiny, -tiny},
-        {"the largest floats", FLT_MAX, -FLT_MAX}, {"a full-scale square wave", 1.0f, -1.0f},
-        {"1e30", 1e30f, 1e30f},
-    };
     const float anything = std::numeric_limits<float>::max();
-    for (const auto& input : inputs) {
+    for (const ExtremeInput& input : extremeInputs) {
         auto instance = context.driver.create();
         instance->setUp(44100, 256);
         applyChanges(*instance, fullBoostSetting(*instance));
         StereoBuffers buffers(256);
         bool ok = true;
         for (int n = 0; n < 64 && ok; ++n) {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    buffers.input(c)[i] = ((i / 16 + c) % 2) ? input.a : input.b;
-            buffers.keepInput();
+            fillExtremeInput(buffers, input, 256);
             ok = processChecked(context, *instance, buffers, 256, anything, format("%s, block %d", input.name, n));
         }
         // Ordinary input afterwards gives ordinary output again, once the
