@@ -3,19 +3,15 @@
 // own on a thread inside a RealtimeScope.
 #include "instance/RealtimeHooks.h"
 #include "instance/RealtimeScope.h"
-#include "platform/ProgramSymbol.h"
 
 #include <cstdlib>
 #include <new>
 
 void* countedAllocate(std::size_t size)
 {
-    if (RealtimeScope::active()) {
-        static const auto* const hooks =
-            static_cast<const BorvaneRealtimeHooks*>(findProgramSymbol(realtimeHooksName));
-        if (hooks)
+    if (RealtimeScope::active())
+        if (const BorvaneRealtimeHooks* hooks = realtimeHooks())
             hooks->allocated();
-    }
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();

@@ -21,3 +21,7 @@ struct BorvaneRealtimeHooks {
 } // extern "C"
 
 constexpr const char* realtimeHooksName = "borvaneRealtimeHooks";
+
+// In a library built with the checks: the hooks of the program that loaded
+// it, looked up once; null in every real host.
+const BorvaneRealtimeHooks* realtimeHooks() noexcept;

@@ -5,13 +5,13 @@
 #include "instance/RealtimeHooks.h"
 #include "platform/ProgramSymbol.h"
 
-namespace {
-
-const BorvaneRealtimeHooks* hooks() noexcept
+const BorvaneRealtimeHooks* realtimeHooks() noexcept
 {
     static const auto* const found = static_cast<const BorvaneRealtimeHooks*>(findProgramSymbol(realtimeHooksName));
     return found;
 }
+
+namespace {
 
 // Scopes nest when a host calls one entry from inside another.
 thread_local int depth = 0;
@@ -21,14 +21,14 @@ thread_local int depth = 0;
 RealtimeScope::RealtimeScope() noexcept
 {
     if (depth++ == 0)
-        if (const BorvaneRealtimeHooks* h = hooks())
+        if (const BorvaneRealtimeHooks* h = realtimeHooks())
             h->enter();
 }
 
 RealtimeScope::~RealtimeScope()
 {
     if (--depth == 0)
-        if (const BorvaneRealtimeHooks* h = hooks())
+        if (const BorvaneRealtimeHooks* h = realtimeHooks())
             h->leave();
 }
 
@@ -38,7 +38,7 @@ AudioLock::AudioLock(Mutex& mutex) noexcept : mutex(mutex)
 {
     if (mutex.tryLock())
         return;
-    if (const BorvaneRealtimeHooks* h = hooks())
+    if (const BorvaneRealtimeHooks* h = realtimeHooks())
         h->lockWaited();
     mutex.lock();
 }
