@@ -1,5 +1,5 @@
 // The adaptor made directly, without the module, for the tests that watch
-// it from inside the process (threads, allocations).
+// it from inside the process while its threads run.
 #pragma once
 
 #include "equaliser/Borvane.h"
