@@ -1,5 +1,8 @@
-// Audio under every rate and block size, and the host habits that stray
-// from the textbook order.
+// The host habits of VST 2 that stray from the textbook order: blocks longer
+// than announced, rates changed while running, suspend and resume in any
+// order, the accumulating call, events and time information. Rates, block
+// sizes and designs at special frequencies are shared scenarios
+// (tests/scenarios).
 #include "tests/reliability/ScenarioTools.h"
 
 #include <algorithm>
@@ -51,33 +54,6 @@ bool record(Context& context, const Instance& instance, int total, int block, bo
     return true;
 }
 
-void ratesAndBlockSizes(Context& context)
-{
-    // Long enough for the largest block to come twice and for every glide to
-    // end at the highest rate.
-    const int total = context.quick ? 8192 * 2 : 8192 * 3;
-    for (double rate : sampleRates) {
-        Signal reference;
-        int referenceBlock = 0;
-        for (int block : blockSizes) {
-            Instance instance(context.library);
-            instance.setUp(rate, block);
-            setBusyParameters(instance);
-            Signal signal;
-            const std::string where = format("%g Hz, blocks of %d", rate, block);
-            if (!record(context, instance, total, block, true, signal, where))
-                continue;
-            if (!referenceBlock) {
-                referenceBlock = block;
-                std::swap(reference[0], signal[0]);
-                std::swap(reference[1], signal[1]);
-            } else {
-                sameSignal(context, reference, signal, where + format(" against blocks of %d", referenceBlock));
-            }
-        }
-    }
-}
-
 void longerBlocksThanAnnounced(Context& context)
 {
     const int announced = 512;
@@ -98,43 +74,6 @@ void longerBlocksThanAnnounced(Context& context)
         if (record(context, instance, total, 2 * announced, replacing, signal, where))
             sameSignal(context, expected, signal, where);
     }
-}
-
-void zeroLengthBlocks(Context& context)
-{
-    const int block = 256;
-    Instance plain(context.library);
-    Instance interrupted(context.library);
-    for (Instance* instance : {&plain, &interrupted}) {
-        instance->setUp(48000, block);
-        setBusyParameters(*instance);
-    }
-    StereoBuffers buffers(block);
-    Noise noise(7);
-    Signal expected;
-    Signal signal;
-    for (int n = 0; n < 16; ++n) {
-        buffers.fillNoise(noise, block, 0.5f);
-        if (!processChecked(context, plain, buffers, block, true, busyBound, "uninterrupted"))
-            return;
-        append(expected, buffers, block);
-
-        for (bool replacing : {true, false}) {
-            buffers.fillOutput(7.0f);
-            if (!processChecked(context, interrupted, buffers, 0, replacing, busyBound, "zero-length block"))
-                return;
-            for (int c = 0; c < 2; ++c)
-                if (!context.expect(std::all_of(buffers.output(c), buffers.output(c) + block,
-                                                [](float x) { return x == 7.0f; }),
-                                    "a zero-length %s block wrote into the outputs",
-                                    replacing ? "replacing" : "accumulating"))
-                    return;
-        }
-        if (!processChecked(context, interrupted, buffers, block, true, busyBound, "after zero-length blocks"))
-            return;
-        append(signal, buffers, block);
-    }
-    sameSignal(context, expected, signal, "with zero-length blocks between");
 }
 
 void rateChangeWithoutSuspend(Context& context)
@@ -228,36 +167,16 @@ void accumulatingAddsToOutput(Context& context)
                                         "expected %.9g + %.9g",
                                         block, buffers.output(c)[i], c, i, previous[c][i], alone[c][i]))
                         return;
-        }
-    }
-}
-
-// Centre frequencies that preset text states exactly, at the points of the
-// sample rate where the designs' trigonometry degenerates.
-void designsAtSpecialFrequencies(Context& context)
-{
-    static const char* const types[] = {"Kestro A", "Kestro B", "Orfanidis"};
-    for (double rate : {8000.0, 44100.0, 48000.0, 96000.0}) {
-        for (double fraction : {0.5, 0.25, 1.0 / 3.0, 0.125}) {
-            const double frequency = std::min(std::max(rate * fraction, 20.0), 20000.0);
-            for (const char* type : types) {
-                for (const char* gain : {"0.125", "1", "8"}) {
-                    const std::string program = format("Name\n\tSpecial\nParameterList\n\tA:centerFreq\n\t\t%.9g"
-                                                       "\n\tA:peakingGain\n\t\t%s\n\tA:type\n\t\t%s",
-                                                       frequency, gain, type);
-                    Instance instance(context.library);
-                    instance.setUp(rate, 256);
-                    instance.setChunk(program, true);
-                    StereoBuffers buffers(256);
-                    Noise noise(17);
-                    const std::string where = format("%s at %g Hz, gain %s, %g Hz", type, frequency, gain, rate);
-                    for (int n = 0; n < 8; ++n) {
-                        buffers.fillNoise(noise, 256, 0.5f);
-                        if (!processChecked(context, instance, buffers, 256, true, busyBound, where))
-                            break;
-                    }
-                }
-            }
+            // A block of no frames adds nothing, and the next goes on as if
+            // there had been none.
+            const std::vector<float> added[2] = {{buffers.output(0), buffers.output(0) + block},
+                                                 {buffers.output(1), buffers.output(1) + block}};
+            if (!processChecked(context, accumulating, buffers, 0, false, busyBound + 1, "zero-length accumulating"))
+                return;
+            for (int c = 0; c < 2; ++c)
+                if (!context.expect(std::equal(added[c].begin(), added[c].end(), buffers.output(c)),
+                                    "a zero-length accumulating block wrote into the outputs"))
+                    return;
         }
     }
 }
@@ -336,21 +255,10 @@ void hostEventsAndTime(Context& context)
 
 void addAudioScenarios(std::vector<Scenario>& list)
 {
-    list.push_back({"rates-and-block-sizes",
-                    "12 rates from 8000 to 384000 Hz by 8 block sizes from 1 to 8192 on noise: guards, finite and "
-                    "bounded output, the same output whatever the block size",
-                    0, ratesAndBlockSizes});
-    list.push_back({"designs-at-special-frequencies",
-                    "each design at a half, a quarter, a third and an eighth of the sample rate, restored from "
-                    "preset text: finite and bounded output",
-                    0, designsAtSpecialFrequencies});
     list.push_back({"blocks-longer-than-announced",
                     "blocks of twice the announced size, replacing and accumulating, give what a host announcing "
                     "them would get",
                     0, longerBlocksThanAnnounced});
-    list.push_back({"zero-length-blocks",
-                    "zero-length blocks of both kinds write nothing and change nothing that follows", 0,
-                    zeroLengthBlocks});
     list.push_back({"rate-change-without-suspend",
                     "the sample rate changes while running, without a suspend", 0, rateChangeWithoutSuspend});
     list.push_back({"suspend-resume-any-order", "suspend, resume and blocks in orders hosts really use", 0,
@@ -358,8 +266,9 @@ void addAudioScenarios(std::vector<Scenario>& list)
     list.push_back({"process-before-set-up",
                     "blocks of up to 8192 frames before any rate, block size or resume call", 0, processBeforeSetUp});
     list.push_back({"accumulating-adds",
-                    "process adds exactly the replacing output to what the outputs held", 0,
-                    accumulatingAddsToOutput});
+                    "process adds exactly the replacing output to what the outputs held, and nothing in a "
+                    "zero-length block",
+                    0, accumulatingAddsToOutput});
     list.push_back({"host-events-and-time",
                     "MIDI events inside, beyond and before the block, null and SysEx entries, no time information, "
                     "odd tempos, bypass, start and stop: the output is what it is without them",

@@ -3,10 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-const double sampleRates[12] = {8000,  11025, 16000, 22050,  32000,  44100,
-                                48000, 88200, 96000, 176400, 192000, 384000};
-const int blockSizes[8] = {1, 2, 3, 64, 511, 512, 4096, 8192};
-
 void setBusyParameters(const Instance& instance)
 {
     static const float frequency[numBands] = {0.1f, 0.3f, 0.5f, 0.7f, 0.9f};

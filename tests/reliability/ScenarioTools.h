@@ -14,9 +14,6 @@ constexpr int numBands = 5;
 constexpr int numEqualiserParams = 1 + numBands * paramsPerBand;
 inline int bandParameter(int band, BandParameter which) { return 1 + band * paramsPerBand + which; }
 
-extern const double sampleRates[12];
-extern const int blockSizes[8];
-
 // Bands spread over the spectrum, boosting and cutting, every design: the
 // filters do real work, and the output stays within busyBound for inputs
 // within ±1.

@@ -1,5 +1,6 @@
 // The same output bits as the VST 2 library of the same build, however the
 // format hands over changes and blocks.
+#include "framework/PresetText.h"
 #include "tests/scenarios/HostTools.h"
 
 #include <algorithm>
@@ -98,49 +99,134 @@ void changesAtOffsets(HostContext& context)
     }
 }
 
+// Noise through the VST 2 library in blocks of 8192, in the busy setting as
+// the tested format delivers it: what the tested format must give however
+// its blocks are cut.
+struct Expected {
+    std::vector<float> in[2];
+    std::vector<float> out[2];
+};
+
+bool expectedOutput(HostContext& context, double rate, int total, Expected& expected)
+{
+    Pair pair(context, rate, 8192);
+    applyChanges(*pair.tested, busySetting(*pair.tested), pair.reference.get());
+    StereoBuffers b(8192);
+    Noise noise(3);
+    for (int c = 0; c < 2; ++c) {
+        expected.in[c].assign(static_cast<size_t>(total), 0.0f);
+        expected.out[c].assign(static_cast<size_t>(total), 0.0f);
+    }
+    for (int done = 0; done < total; done += 8192) {
+        const int n = std::min(8192, total - done);
+        b.fillNoise(noise, static_cast<size_t>(n), 0.5f);
+        if (!processChecked(context, *pair.reference, b, n, busyBound, format("%g Hz, VST 2 reference", rate)))
+            return false;
+        for (int c = 0; c < 2; ++c) {
+            std::copy(b.input(c), b.input(c) + n, expected.in[c].begin() + done);
+            std::copy(b.output(c), b.output(c) + n, expected.out[c].begin() + done);
+        }
+    }
+    return true;
+}
+
+// A fresh instance of the tested format over the expected input, in blocks
+// of the pattern's sizes in turn, into buffers of its largest size (so that
+// a single size's guards sit right after the block). A block of no frames
+// must leave its outputs as they were.
+void matchesInBlocks(HostContext& context, double rate, const std::vector<int>& pattern, const Expected& expected)
+{
+    const int largest = std::max(1, *std::max_element(pattern.begin(), pattern.end()));
+    auto tested = context.driver.create();
+    tested->setUp(rate, largest);
+    applyChanges(*tested, busySetting(*tested));
+    std::string name;
+    for (int size : pattern)
+        name += format("%s%d", name.empty() ? "" : ",", size);
+    const int total = static_cast<int>(expected.in[0].size());
+    StereoBuffers a(static_cast<size_t>(largest));
+    const float untouched = 7.0f;
+    for (int done = 0, k = 0; done < total; ++k) {
+        const int m = std::min(pattern[static_cast<size_t>(k) % pattern.size()], total - done);
+        for (int c = 0; c < 2; ++c)
+            std::copy(expected.in[c].begin() + done, expected.in[c].begin() + done + m, a.input(c));
+        a.keepInput();
+        if (m == 0)
+            a.fillOutput(untouched);
+        const std::string where = format("%g Hz, blocks of %s, frame %d", rate, name.c_str(), done);
+        if (!processChecked(context, *tested, a, m, busyBound, where))
+            return;
+        for (int c = 0; c < 2; ++c) {
+            const bool same = m == 0
+                ? std::all_of(a.output(c), a.output(c) + largest, [=](float x) { return x == untouched; })
+                : std::equal(a.output(c), a.output(c) + m, expected.out[c].begin() + done,
+                             [](float x, float y) { return std::memcmp(&x, &y, 4) == 0; });
+            if (!context.expect(same, "%s: %s", where.c_str(),
+                                m == 0 ? "a block of no frames wrote into its outputs"
+                                       : "other bits than the VST 2 library in blocks of 8192"))
+                return;
+        }
+        done += m;
+    }
+}
+
 void blockSizes(HostContext& context)
 {
     // Each pattern repeats over the stream; a 0 is a block of no frames.
     const std::vector<std::vector<int>> patterns = {
-        {1}, {2}, {3}, {7}, {64}, {100}, {511}, {512}, {4096}, {8192}, {3, 0, 5}, {255, 256, 257},
-        {1, 8191, 17, 333}, {1, 2, 3, 5, 16, 64, 100, 511, 512, 1000, 2048, 4096, 8192, 1}};
+        {3, 0, 5}, {255, 256, 257}, {1, 8191, 17, 333}, {0, 64, 0, 0, 100},
+        {1, 2, 3, 5, 16, 64, 100, 511, 512, 1000, 2048, 4096, 8192, 1}};
     const int total = context.quick ? 8192 + 333 : 2 * 8192 + 333;
     for (double rate : {8000.0, 44100.0, 192000.0}) {
-        for (const std::vector<int>& pattern : patterns) {
-            Pair pair(context, rate, 8192);
-            applyChanges(*pair.tested, busySetting(*pair.tested), pair.reference.get());
-            // The reference in blocks of 8192.
-            StereoBuffers b(8192);
-            std::vector<float> in[2] = {std::vector<float>(total), std::vector<float>(total)};
-            std::vector<float> out[2] = {std::vector<float>(total), std::vector<float>(total)};
-            Noise noise(3);
-            bool ok = true;
-            for (int done = 0; done < total && ok; done += 8192) {
-                const int n = std::min(8192, total - done);
-                b.fillNoise(noise, static_cast<size_t>(n), 0.5f);
-                ok = processChecked(context, *pair.reference, b, n, busyBound, "VST 2 reference");
-                for (int c = 0; c < 2; ++c) {
-                    std::copy(b.input(c), b.input(c) + n, in[c].begin() + done);
-                    std::copy(b.output(c), b.output(c) + n, out[c].begin() + done);
+        Expected expected;
+        if (!expectedOutput(context, rate, total, expected))
+            return;
+        for (const std::vector<int>& pattern : patterns)
+            matchesInBlocks(context, rate, pattern, expected);
+    }
+}
+
+void ratesAndBlockSizes(HostContext& context)
+{
+    // Long enough for the largest block to come twice and for every glide
+    // to end at the highest rate.
+    const int total = context.quick ? 2 * 8192 : 3 * 8192;
+    for (double rate : {8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0,
+                        192000.0, 384000.0}) {
+        Expected expected;
+        if (!expectedOutput(context, rate, total, expected))
+            return;
+        for (int block : {1, 2, 3, 7, 64, 100, 511, 512, 4096, 8192})
+            matchesInBlocks(context, rate, {block}, expected);
+    }
+}
+
+// Centre frequencies that only a stored text states exactly, at the points
+// of the sample rate where the designs' trigonometry degenerates.
+void designsAtSpecialFrequencies(HostContext& context)
+{
+    for (double rate : {8000.0, 44100.0, 48000.0, 96000.0}) {
+        for (double fraction : {0.5, 0.25, 1.0 / 3.0, 0.125}) {
+            const double frequency = std::min(std::max(rate * fraction, 20.0), 20000.0);
+            for (const char* type : {"Kestro A", "Kestro B", "Orfanidis"}) {
+                for (const char* gain : {"0.125", "1", "8"}) {
+                    Preset special{"Special", {{"A:centerFreq", format("%.9g", frequency)},
+                                               {"A:peakingGain", gain}, {"A:type", type}}};
+                    const std::string bank = bankToText({special});
+                    const std::string where = format("%s at %g Hz, gain %s, %g Hz", type, frequency, gain, rate);
+                    Pair pair(context, rate, 256);
+                    if (!context.expect(pair.tested->restoreForm(StoredForm::text, bank)
+                                            && pair.reference->restoreForm(StoredForm::text, bank),
+                                        "%s: the bank text is refused", where.c_str()))
+                        return;
+                    StereoBuffers a(256), b(256);
+                    Noise noise(17);
+                    for (int n = 0; n < 8; ++n) {
+                        fillBoth(noise, a, b, 256);
+                        if (!blockAlike(context, pair, a, b, 256, format("%s, block %d", where.c_str(), n)))
+                            break;
+                    }
                 }
-            }
-            // The tested instance over the same samples, cut by the pattern.
-            std::string name;
-            for (int size : pattern)
-                name += format("%s%d", name.empty() ? "" : ",", size);
-            StereoBuffers a(8192);
-            for (int done = 0, k = 0; done < total && ok; ++k) {
-                const int m = std::min(pattern[static_cast<size_t>(k) % pattern.size()], total - done);
-                for (int c = 0; c < 2; ++c)
-                    std::copy(in[c].begin() + done, in[c].begin() + done + m, a.input(c));
-                a.keepInput();
-                const std::string where = format("%g Hz, blocks of %s, frame %d", rate, name.c_str(), done);
-                ok = processChecked(context, *pair.tested, a, m, busyBound, where);
-                for (int c = 0; c < 2 && ok; ++c)
-                    ok = context.expect(std::equal(a.output(c), a.output(c) + m, out[c].begin() + done,
-                                                   [](float x, float y) { return std::memcmp(&x, &y, 4) == 0; }),
-                                        "%s: other bits than the VST 2 library in blocks of 8192", where.c_str());
-                done += m;
             }
         }
     }
@@ -185,8 +271,16 @@ void addAudioScenarios(std::vector<HostScenario>& list)
                     "library's bits for blocks cut there, and its bank text",
                     hostReference, changesAtOffsets});
     list.push_back({"block-sizes",
-                    "blocks of 1 to 8192 frames, of no frames and of changing lengths at 8000, 44100 and 192000 Hz "
-                    "give the VST 2 library's bits in blocks of 8192",
+                    "blocks of changing lengths and of no frames at 8000, 44100 and 192000 Hz give the VST 2 "
+                    "library's bits in blocks of 8192; a block of no frames writes nothing",
                     hostReference, blockSizes});
+    list.push_back({"rates-and-block-sizes",
+                    "12 rates from 8000 to 384000 Hz by blocks of 1 to 8192 frames, each in buffers of its size: "
+                    "the VST 2 library's bits in blocks of 8192",
+                    hostReference, ratesAndBlockSizes});
+    list.push_back({"designs-at-special-frequencies",
+                    "each design at a half, a quarter, a third and an eighth of the sample rate, restored from a "
+                    "bank text: the VST 2 library's bits, finite and bounded",
+                    hostReference | hostEqualiser, designsAtSpecialFrequencies});
     list.push_back({"in-place", "the same buffers for input and output give the same output", 0, inPlace});
 }
