@@ -1,5 +1,6 @@
-// The record, the texts a host reads, automation, programs and chunks: what
-// a host asks of an instance's state, and what it must get back.
+// The record, the texts a host reads, programs and chunks: what a host asks
+// of an instance's state, and what it must get back. Automation is a shared
+// scenario (tests/scenarios).
 #include "tests/reliability/ScenarioTools.h"
 
 #include <clocale>
@@ -145,111 +146,20 @@ void requestsOutOfRange(Context& context)
     }
 }
 
-void automate(Context& context, int interval, int total)
-{
-    Instance instance(context.library);
-    instance.setUp(44100, interval);
-    setBusyParameters(instance);
-    StereoBuffers buffers(static_cast<size_t>(interval));
-    Noise noise(21);
-    Noise values(22);
-    char display[16];
-    for (int done = 0; done < total; done += interval) {
-        setRandomParameters(instance, values);
-        if (done % 32 == 0)
-            for (int i = 0; i < numEqualiserParams; ++i)
-                instance.dispatch(effGetParamDisplay, i, 0, display);
-        buffers.fillNoise(noise, static_cast<size_t>(interval), 0.25f);
-        if (!processChecked(context, instance, buffers, interval, true, extremeBound,
-                            format("automating every %d samples, frame %d", interval, done)))
-            return;
-    }
-}
-
-// A host records automation from getParameter and plays it back with
-// setParameter: what it read must set the same state again.
-void automationPlaysBackWhatWasRead(Context& context)
+// Display texts fit the 8 characters VST 2 hosts allow at every value,
+// not only at the few a host shows first.
+void parameterTextsFit(Context& context)
 {
     Instance instance(context.library);
     for (int index = 0; index < numEqualiserParams; ++index) {
         for (int step = 0; step <= 100; ++step) {
             instance.setParameter(index, static_cast<float>(step) / 100.0f);
-            const float read = instance.getParameter(index);
             const std::string shown = instance.parameterText(effGetParamDisplay, index);
-            instance.setParameter(index, read);
-            const float again = instance.getParameter(index);
-            const std::string shownAgain = instance.parameterText(effGetParamDisplay, index);
-            if (!context.expect(std::fabs(again - read) <= 1e-6f && shownAgain == shown,
-                                "parameter %d set to %g reads %.9g (\"%s\"), set to that reads %.9g (\"%s\")",
-                                index, step / 100.0, read, shown.c_str(), again, shownAgain.c_str()))
+            if (!context.expect(!shown.empty() && shown.size() <= 8, "parameter %d at %g shows \"%s\"", index,
+                                step / 100.0, shown.c_str()))
                 break;
-            context.expect(!shown.empty() && shown.size() <= 8, "parameter %d at %g shows \"%s\"", index,
-                           step / 100.0, shown.c_str());
         }
     }
-}
-
-void automationEvery32Samples(Context& context)
-{
-    automate(context, 32, context.quick ? 44100 : 4 * 44100);
-}
-
-// Parameter changes at the same samples give the same output however the
-// blocks between them are cut: glides that start, run on and end inside
-// blocks of every length.
-void automationIndependentOfBlockCuts(Context& context)
-{
-    const int interval = 64;
-    const int changes = context.quick ? 200 : 1000;
-    const std::vector<std::vector<int>> cuts = {{64}, {32, 32}, {1, 63}, {17, 47}, {63, 1}, {3, 3, 58}};
-    std::vector<float> reference[2];
-    for (size_t k = 0; k < cuts.size(); ++k) {
-        Instance instance(context.library);
-        instance.setUp(44100, interval);
-        StereoBuffers buffers(interval);
-        Noise noise(91);
-        Noise values(92);
-        std::vector<float> signal[2];
-        for (int n = 0; n < changes; ++n) {
-            // A few parameters at a time, and now and then none, so that
-            // glides both overlap and come to rest.
-            if (n % 8 < 5)
-                for (int i = 0; i < 3; ++i) {
-                    const float r = 0.5f + 0.5f * values.next();
-                    instance.setParameter(static_cast<int>(r * numEqualiserParams) % numEqualiserParams,
-                                          0.5f + 0.5f * values.next());
-                }
-            buffers.fillNoise(noise, interval, 0.5f);
-            int offset = 0;
-            for (int length : cuts[k]) {
-                float* in[2] = {buffers.input(0) + offset, buffers.input(1) + offset};
-                float* out[2] = {buffers.output(0) + offset, buffers.output(1) + offset};
-                instance.processReplacing(in, out, length);
-                offset += length;
-            }
-            if (!context.expect(buffers.guardsIntact(), "cut %zu: a block wrote outside its buffers", k))
-                return;
-            for (int c = 0; c < 2; ++c)
-                signal[c].insert(signal[c].end(), buffers.output(c), buffers.output(c) + interval);
-        }
-        if (k == 0) {
-            reference[0].swap(signal[0]);
-            reference[1].swap(signal[1]);
-            continue;
-        }
-        for (int c = 0; c < 2; ++c)
-            for (size_t i = 0; i < reference[c].size(); ++i)
-                if (!(reference[c][i] == signal[c][i] || (std::isnan(reference[c][i]) && std::isnan(signal[c][i])))) {
-                    context.expect(false, "cut %zu: channel %d frame %zu is %.9g, in whole blocks %.9g", k, c, i,
-                                   signal[c][i], reference[c][i]);
-                    return;
-                }
-    }
-}
-
-void automationEverySample(Context& context)
-{
-    automate(context, 1, context.quick ? 4096 : 32768);
 }
 
 void programSwitchesMidStream(Context& context)
@@ -523,16 +433,8 @@ void addStateScenarios(std::vector<Scenario>& list)
                     "parameter and program numbers, values, rates, block sizes and opcodes outside their ranges "
                     "lose nothing and keep audio sound",
                     0, requestsOutOfRange});
-    list.push_back({"automation-plays-back-what-was-read",
-                    "every parameter at 101 points: the value read back, set again, reads and shows the same", 0,
-                    automationPlaysBackWhatWasRead});
-    list.push_back({"automation-every-32-samples", "every parameter at a random value every 32 samples", 0,
-                    automationEvery32Samples});
-    list.push_back({"automation-independent-of-block-cuts",
-                    "changes at the same samples give the same output whatever the blocks between them", 0,
-                    automationIndependentOfBlockCuts});
-    list.push_back({"automation-every-sample", "every parameter at a random value every sample", 0,
-                    automationEverySample});
+    list.push_back({"parameter-texts-fit", "every parameter at 101 points shows 1 to 8 characters", 0,
+                    parameterTextsFit});
     list.push_back({"program-switches-mid-stream",
                     "reselecting the program between blocks keeps every edit to six digits", 0,
                     programSwitchesMidStream});

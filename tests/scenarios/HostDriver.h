@@ -33,6 +33,10 @@ public:
     // The value the plug-in reports (LV2: the host's port value),
     // normalised; the host's main thread asks while audio runs.
     virtual double parameter(int index) = 0;
+    // The host's main thread follows a change it sent with setParameter, as
+    // VST 3 hosts tell the controller; elsewhere the plug-in learns it from
+    // the block.
+    virtual void showParameter(int /*index*/, double /*normalized*/) {}
 
     // One block; inputs and outputs may be the same buffers. Pending
     // changes apply within it.

@@ -2,6 +2,7 @@
 #include "tests/scenarios/HostScenario.h"
 
 void addAudioScenarios(std::vector<HostScenario>& list);
+void addAutomationScenarios(std::vector<HostScenario>& list);
 void addStateTextScenarios(std::vector<HostScenario>& list);
 void addStateEdgeScenarios(std::vector<HostScenario>& list);
 void addRobustnessScenarios(std::vector<HostScenario>& list);
@@ -13,6 +14,7 @@ const std::vector<HostScenario>& hostScenarios()
     static const std::vector<HostScenario> list = [] {
         std::vector<HostScenario> scenarios;
         addAudioScenarios(scenarios);
+        addAutomationScenarios(scenarios);
         addStateTextScenarios(scenarios);
         addStateEdgeScenarios(scenarios);
         addRobustnessScenarios(scenarios);

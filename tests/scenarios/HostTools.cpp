@@ -63,6 +63,11 @@ bool processChecked(Checks& checks, HostInstance& instance, StereoBuffers& buffe
                     const std::string& where)
 {
     instance.process(buffers.inputs(), buffers.outputs(), frames);
+    return checkedBlock(checks, buffers, frames, bound, where);
+}
+
+bool checkedBlock(Checks& checks, const StereoBuffers& buffers, int frames, float bound, const std::string& where)
+{
     if (!checks.expect(buffers.guardsIntact(), "%s: a block of %d frames wrote outside the buffers", where.c_str(),
                        frames))
         return false;

@@ -32,6 +32,10 @@ public:
     {
         return instance.controller->getParamNormalized(static_cast<ParamID>(index));
     }
+    void showParameter(int index, double normalized) override
+    {
+        instance.controller->setParamNormalized(static_cast<ParamID>(index), normalized);
+    }
 
     void process(float* const* inputs, float* const* outputs, int frames) override
     {
