@@ -1,6 +1,8 @@
-// A second host thread while audio runs, with what only VST 2 has: programs,
-// the block size changed while running, program and bank chunks. Instances
-// on threads of their own are shared scenarios (tests/scenarios).
+// A second host thread while audio runs, with what only VST 2 has:
+// parameters set from any thread, programs, program chunks and the block
+// size changed while running. Instances on threads of their own, and values,
+// texts and states asked for while audio runs, are shared scenarios
+// (tests/scenarios).
 #include "tests/reliability/ScenarioTools.h"
 #include "tests/reliability/Threads.h"
 
@@ -16,7 +18,6 @@ void requestsFromAnotherThread(Context& context)
     instance.setUp(44100, 512);
     setBusyParameters(instance);
     const std::string program = instance.getChunk(true);
-    const std::string bank = instance.getChunk(false);
     std::atomic<bool> running{true};
     const int blocks = context.quick ? 300 : 2000;
 
@@ -39,24 +40,17 @@ void requestsFromAnotherThread(Context& context)
         char text[64];
         for (int n = 0; running; ++n) {
             setRandomParameters(instance, values);
-            for (int i = 0; i < numEqualiserParams; ++i) {
-                instance.getParameter(i);
-                instance.dispatch(effGetParamDisplay, i, 0, text);
-            }
-            switch (n % 6) {
+            switch (n % 5) {
             case 0:
-                instance.getChunk(n % 12 == 0);
+                instance.getChunk(true);
                 break;
             case 1:
                 instance.setChunk(program, true);
                 break;
             case 2:
-                instance.setChunk(bank, false);
-                break;
-            case 3:
                 instance.dispatch(effSetProgram, 0, 0);
                 break;
-            case 4:
+            case 3:
                 instance.setBlockSize(n % 4 == 0 ? 128 : 512);
                 break;
             default:
@@ -72,6 +66,6 @@ void requestsFromAnotherThread(Context& context)
 void addThreadScenarios(std::vector<Scenario>& list)
 {
     list.push_back({"requests-from-another-thread",
-                    "parameters, texts, chunks, program and block size from a second thread while audio runs",
+                    "parameters set, program chunks, program and block size from a second thread while audio runs",
                     tagThreads, requestsFromAnotherThread});
 }

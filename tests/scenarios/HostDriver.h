@@ -78,4 +78,7 @@ public:
     // False where the driver cannot open the format's editor (LV2, whose UI
     // is a library of its own).
     virtual bool drivesEditors() const { return true; }
+    // False where the format forbids restoring a state while audio runs
+    // (LV2: restore is in the instantiation threading class).
+    virtual bool restoresWhileRunning() const { return true; }
 };

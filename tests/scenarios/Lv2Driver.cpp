@@ -141,6 +141,7 @@ public:
         return std::make_unique<Lv2DriverInstance>(ports, target);
     }
     bool drivesEditors() const override { return false; }
+    bool restoresWhileRunning() const override { return false; }
 
 private:
     std::vector<ControlPort> ports;

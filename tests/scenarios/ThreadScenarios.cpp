@@ -76,8 +76,9 @@ void instancesCreatedOnThreads(HostContext& context)
     });
 }
 
-// The host's main thread reads values and texts and saves the state while
-// the audio thread processes and takes the changes.
+// The host's main thread reads values and texts, saves the state and, where
+// the format allows it, loads one, while the audio thread processes and
+// takes the changes.
 void requestsWhileAudioRuns(HostContext& context)
 {
     auto instance = context.driver.create();
@@ -102,11 +103,18 @@ void requestsWhileAudioRuns(HostContext& context)
             running = false;
             return;
         }
+        const bool restores = context.driver.restoresWhileRunning();
         for (int n = 0; running; ++n) {
-            for (int i = 0; i < count; ++i)
-                instance->parameter(i);
+            for (int i = 0; i < count; ++i) {
+                const std::optional<std::string> text = instance->textOf(i, instance->parameter(i));
+                if (text)
+                    instance->valueOf(i, *text);
+            }
             const std::string state = instance->saveState();
-            context.expect(!state.empty(), "round %d: no state saved while audio runs", n);
+            if (!context.expect(!state.empty(), "round %d: no state saved while audio runs", n))
+                continue;
+            if (restores && n % 2 == 1)
+                context.expect(instance->loadState(state), "round %d: a state refused while audio runs", n);
         }
     });
 }
@@ -121,6 +129,7 @@ void addThreadScenarios(std::vector<HostScenario>& list)
     list.push_back({"instances-created-on-threads", "16 threads create, use and close instances at once",
                     hostThreads, instancesCreatedOnThreads});
     list.push_back({"requests-while-audio-runs",
-                    "values read and states saved on the main thread while the audio thread processes changes",
+                    "values and texts read, states saved and loaded on the main thread while the audio thread "
+                    "processes changes",
                     hostThreads, requestsWhileAudioRuns});
 }
