@@ -81,4 +81,7 @@ public:
     // False where the format forbids restoring a state while audio runs
     // (LV2: restore is in the instantiation threading class).
     virtual bool restoresWhileRunning() const { return true; }
+    // False where parameter() after a restore shows the host's value, not
+    // the one restored (LV2, whose host keeps its port values).
+    virtual bool readsRestoredValues() const { return true; }
 };

@@ -136,6 +136,7 @@ public:
         }
     }
     const char* format() const override { return "LV2"; }
+    bool readsRestoredValues() const override { return false; }
     std::unique_ptr<HostInstance> create() const override
     {
         return std::make_unique<Lv2DriverInstance>(ports, target);

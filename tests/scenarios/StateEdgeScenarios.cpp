@@ -23,20 +23,59 @@ std::string bank(const std::vector<std::string>& programs)
     return text;
 }
 
+std::string threePrograms()
+{
+    return bank({program("A", "2"), program("B", "0.5"), program("C", "0.25")});
+}
+
+// An instance over the bank of three, with an edit at work finer than the
+// bank's text keeps: a refused restore that read the bank again would
+// round it.
+bool overThree(HostContext& context, HostInstance& instance, const std::string& where)
+{
+    instance.setUp(48000, 512);
+    if (!context.expect(instance.restoreForm(StoredForm::text, threePrograms()), "%s: a bank text is refused",
+                        where.c_str()))
+        return false;
+    instance.setParameter(0, 0.123456789);
+    StereoBuffers buffers(512);
+    Noise noise(13);
+    buffers.fillNoise(noise, 512, 0.5f);
+    return processChecked(context, instance, buffers, 512, busyBound, where + ", over the bank of three");
+}
+
 // The bank after restoring the form over three programs; false where the
 // format cannot express the form.
 bool restoredOverThree(HostContext& context, HostInstance& instance, StoredForm form, const std::string& text,
                        std::string& before, std::string& after, const std::string& where)
 {
-    instance.setUp(48000, 512);
-    const std::string three = bank({program("A", "2"), program("B", "0.5"), program("C", "0.25")});
-    if (!context.expect(instance.restoreForm(StoredForm::text, three), "%s: a bank text is refused", where.c_str()))
+    if (!overThree(context, instance, where))
         return false;
     before = instance.savedBankText();
     if (!instance.restoreForm(form, text))
         return false;
     after = instance.savedBankText();
     return true;
+}
+
+// The instance's output is the same bits as that of one never given the
+// refused state.
+void sameAsNeverGiven(HostContext& context, HostInstance& instance, const std::string& where)
+{
+    auto twin = context.driver.create();
+    if (!overThree(context, *twin, where))
+        return;
+    StereoBuffers a(512), b(512);
+    Noise noiseA(14), noiseB(14);
+    for (int n = 0; n < 4; ++n) {
+        a.fillNoise(noiseA, 512, 0.5f);
+        b.fillNoise(noiseB, 512, 0.5f);
+        if (!processChecked(context, instance, a, 512, busyBound, where)
+            || !processChecked(context, *twin, b, 512, busyBound, where + ", never given it")
+            || !sameOutput(context, b, a, 512,
+                           format("%s: block %d, against an instance never given it", where.c_str(), n)))
+            return;
+    }
 }
 
 void stateEdges(HostContext& context)
@@ -46,7 +85,10 @@ void stateEdges(HostContext& context)
         std::vector<std::string> names;
         std::string firstGain;
     };
-    const std::string three = bank({program("A", "2"), program("B", "0.5"), program("C", "0.25")});
+    const std::string three = threePrograms();
+    std::string crlf = three;
+    for (size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
+        crlf.replace(at, 1, "\r\n");
     const struct {
         const char* name;
         StoredForm form;
@@ -60,6 +102,14 @@ void stateEdges(HostContext& context)
         {"the list alone", StoredForm::text, "presetList", {{"Default", "Default", "Default"}, "1"}},
         {"empty", StoredForm::empty, "", {}},
         {"a program text", StoredForm::text, "Name\n\tX\nParameterList\n\tmasterGain\n\t\t3", {}},
+        {"the list's key in other case", StoredForm::text, "PresetList\n\tPreset\n\t\tName\n\t\t\tX", {}},
+        {"the list's key indented", StoredForm::text, "\tpresetList\n\t\tPreset", {}},
+        {"lines ending in CR LF", StoredForm::text, crlf, {}},
+        {"binary bytes", StoredForm::text, std::string("\x01\xff\t\n\x80presetLis", 14), {}},
+        {"unknown ids and unreadable values", StoredForm::text,
+         bank({"\tPreset\n\t\tName\n\t\t\tOdd\n\t\tParameterList\n\t\t\tnoSuchParam\n\t\t\t\t3"
+               "\n\t\t\tmasterGain\n\t\t\t\tloud"}),
+         {{"Odd", "Default", "Default"}, "1"}},
         {"foreign magic", StoredForm::foreignHeader, three, {}},
         {"truncated", StoredForm::truncated, three, {}},
         {"oversized", StoredForm::oversized, three, {}},
@@ -71,7 +121,8 @@ void stateEdges(HostContext& context)
         if (!restoredOverThree(context, *instance, row.form, row.text, before, after, row.name))
             continue;
         if (row.expected.names.empty()) {
-            context.expect(after == before, "%s: the bank changed", row.name);
+            if (context.expect(after == before, "%s: the bank changed", row.name))
+                sameAsNeverGiven(context, *instance, row.name);
             continue;
         }
         std::vector<Preset> read;
