@@ -1,12 +1,9 @@
-// The record, the texts a host reads, programs and chunks: what a host asks
-// of an instance's state, and what it must get back. Automation is a shared
-// scenario (tests/scenarios).
+// VST 2's own side of an instance's state: the record, the texts a host
+// reads into its buffers, programs and program chunks. Automation and what
+// every format shares are shared scenarios (tests/scenarios/).
 #include "tests/reliability/ScenarioTools.h"
 
-#include <clocale>
 #include <climits>
-#include <cstdio>
-#include <locale>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -131,19 +128,6 @@ void requestsOutOfRange(Context& context)
         buffers.fillOutput(0);
         processChecked(context, instance, buffers, 512, replacing, busyBound, "after requests outside the ranges");
     }
-
-    // Normalised values outside 0..1 may be clamped or ignored, never kept.
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float infinity = std::numeric_limits<float>::infinity();
-    for (float value : {-1.0f, 2.0f, nan, infinity, -infinity, 1e30f, -0.0f}) {
-        for (int i = 0; i < numEqualiserParams; ++i) {
-            instance.setParameter(i, value);
-            const float now = instance.getParameter(i);
-            context.expect(now >= 0 && now <= 1, "parameter %d set to %g reads %g", i, value, now);
-        }
-        buffers.fillNoise(noise, 512, 0.5f);
-        processChecked(context, instance, buffers, 512, true, extremeBound, format("after setting %g", value));
-    }
 }
 
 // Display texts fit the 8 characters VST 2 hosts allow at every value,
@@ -169,6 +153,8 @@ void programSwitchesMidStream(Context& context)
     StereoBuffers buffers(128);
     Noise noise(31);
     Noise values(32);
+    std::string program;
+    std::vector<float> programValues;
     for (int n = 0; n < 200; ++n) {
         if (n % 4 == 0) {
             setRandomParameters(instance, values);
@@ -179,6 +165,15 @@ void programSwitchesMidStream(Context& context)
             if (!sameValues(context, edited, parameterValues(instance), chunkTolerance,
                             format("after reselecting the program at block %d", n)))
                 return;
+            program = instance.getChunk(true);
+            programValues = parameterValues(instance);
+        } else if (n % 4 == 2) {
+            // Other edits, then the program chunk taken two blocks ago.
+            setRandomParameters(instance, values);
+            instance.setChunk(program, true);
+            if (!sameValues(context, programValues, parameterValues(instance), chunkTolerance,
+                            format("after restoring a program chunk at block %d", n)))
+                return;
         }
         buffers.fillNoise(noise, 128, 0.5f);
         if (!processChecked(context, instance, buffers, 128, true, extremeBound, format("block %d", n)))
@@ -186,240 +181,65 @@ void programSwitchesMidStream(Context& context)
     }
 }
 
-void chunkRestoresMidStream(Context& context)
+// The default bank as it travels to the host, written out here by hand.
+std::string defaultBankText()
+{
+    std::string text = "presetList\n\tPreset\n\t\tName\n\t\t\tDefault\n\t\tParameterList";
+    for (char band = 'A'; band <= 'E'; ++band) {
+        const std::string p(1, band);
+        text += "\n\t\t\t" + p + ":Q\n\t\t\t\t1";
+        text += "\n\t\t\t" + p + ":bypass\n\t\t\t\tfalse";
+        text += "\n\t\t\t" + p + ":centerFreq\n\t\t\t\t750";
+        text += "\n\t\t\t" + p + ":peakingGain\n\t\t\t\t1";
+        text += "\n\t\t\t" + p + ":type\n\t\t\t\tKestro B";
+        text += "\n\t\t\t" + p + ":useGainCompensation\n\t\t\t\ttrue";
+    }
+    text += "\n\t\t\tmasterGain\n\t\t\t\t1";
+    return text;
+}
+
+// Lines of a bank text one nesting level (tab) up: the program text.
+std::string programOf(const std::string& bank)
+{
+    std::string program;
+    size_t start = 0;
+    while (start <= bank.size()) {
+        size_t end = bank.find('\n', start);
+        if (end == std::string::npos)
+            end = bank.size();
+        if (bank.compare(start, 2, "\t\t") == 0)
+            program += (program.empty() ? "" : "\n") + bank.substr(start + 2, end - start - 2);
+        start = end + 1;
+    }
+    return program;
+}
+
+// VST 2's own forms of the state: the bank chunk, and the program chunk
+// that is the current program's lines of it, each counting the zero byte
+// that ends it in its size; a program chunk brings every value back in a
+// new instance.
+void programAndBankChunks(Context& context)
 {
     Instance instance(context.library);
-    instance.setUp(48000, 256);
-    struct State {
-        std::string program;
-        std::string bank;
-        std::vector<float> values;
-    };
-    std::vector<State> states;
-    Noise values(41);
-    for (int s = 0; s < 3; ++s) {
-        if (s == 0)
-            setBusyParameters(instance);
-        else
-            setRandomParameters(instance, values);
-        states.push_back({instance.getChunk(true), instance.getChunk(false), parameterValues(instance)});
-    }
-    StereoBuffers buffers(256);
-    Noise noise(42);
-    for (int n = 0; n < 240; ++n) {
-        if (n % 3 == 0) {
-            const State& state = states[static_cast<size_t>(n / 3) % states.size()];
-            const bool preset = n % 2 == 0;
-            instance.setChunk(preset ? state.program : state.bank, preset);
-            if (!sameValues(context, state.values, parameterValues(instance), chunkTolerance,
-                            format("after restoring a %s chunk at block %d", preset ? "program" : "bank", n)))
-                return;
-        }
-        buffers.fillNoise(noise, 256, 0.5f);
-        if (!processChecked(context, instance, buffers, 256, n % 5 != 0, extremeBound, format("block %d", n)))
-            return;
-    }
-}
-
-void chunkRoundTrips(Context& context)
-{
-    const float points[] = {0.0f, 0.03125f, 0.3333333f, 0.5f, 0.7777777f, 1.0f};
-    for (int index = 0; index < numEqualiserParams; ++index) {
-        for (float point : points) {
-            Instance source(context.library);
-            source.setParameter(index, point);
-            const float value = source.getParameter(index);
-            const std::string display = source.parameterText(effGetParamDisplay, index);
-            for (bool preset : {true, false}) {
-                const std::string chunk = source.getChunk(preset);
-                Instance target(context.library);
-                target.setChunk(chunk, preset);
-                const float restored = target.getParameter(index);
-                const std::string where = format("parameter %d at %g through a %s chunk", index, point,
-                                                 preset ? "program" : "bank");
-                context.expect(std::fabs(restored - value) <= chunkTolerance, "%s: %.9g instead of %.9g",
-                               where.c_str(), restored, value);
-                context.expect(target.parameterText(effGetParamDisplay, index) == display,
-                               "%s: shows \"%s\" instead of \"%s\"", where.c_str(),
-                               target.parameterText(effGetParamDisplay, index).c_str(), display.c_str());
-                context.expect(target.getChunk(preset) == chunk, "%s: the chunk written back differs",
-                               where.c_str());
-            }
-        }
-    }
-
-    // A host may write the chunk to its project only after other requests
-    // and audio: the bytes stay as they were until the next getChunk.
-    for (bool preset : {true, false}) {
-        Instance source(context.library);
-        source.setUp(44100, 256);
-        setBusyParameters(source);
-        void* data = nullptr;
-        const VstIntPtr size = source.dispatch(effGetChunk, preset ? 1 : 0, 0, &data);
-        if (!context.expect(data && size > 0, "getChunk gave no data"))
-            continue;
-        const std::string copy(static_cast<const char*>(data), static_cast<size_t>(size));
-        source.setParameter(0, 0.7f);
-        source.getParameter(0);
-        source.parameterText(effGetParamDisplay, 0);
-        char name[64] = {};
-        source.dispatch(effGetProgramName, 0, 0, name);
-        source.dispatch(effSetProgram, 0, 0);
-        StereoBuffers buffers(256);
-        Noise noise(3);
-        buffers.fillNoise(noise, 256, 0.5f);
-        processChecked(context, source, buffers, 256, true, busyBound, "between getChunk and its use");
-        context.expect(std::memcmp(data, copy.data(), copy.size()) == 0,
-                       "the %s chunk's bytes changed before the next getChunk", preset ? "program" : "bank");
-    }
-
-    // A bank of more programs than the host was told of: the host cannot
-    // select them, but they are kept and written back unchanged.
-    {
-        Instance source(context.library);
-        setBusyParameters(source);
-        std::string program = source.getChunk(true);
-        std::string nested = "\t\t" + program;
-        for (size_t at = nested.find('\n'); at != std::string::npos; at = nested.find('\n', at + 3))
-            nested.replace(at, 1, "\n\t\t");
-        const std::string bank = "presetList\n\tPreset\n" + nested + "\n\tPreset\n" + nested + "\n\tPreset\n" + nested;
-        Instance target(context.library);
-        target.setChunk(bank, false);
-        const std::string written = target.getChunk(false);
-        context.expect(written == bank, "a bank of three programs came back as:\n%s", written.c_str());
-        target.dispatch(effSetProgram, 0, 2);
-        context.expect(target.dispatch(effGetProgram) < target.get()->numPrograms,
-                       "the host could select a program it was not told of");
-        target.setChunk(written, false);
-        context.expect(target.getChunk(false) == written, "the bank of three changed when read back");
-    }
-
-    // Program names travel in the text unescaped; they come back whole.
-    for (const char* name : {"", "Tab\tinside", "Line\nbreak", "\tLeading tab", "Ends with newline\n",
-                             "A name much longer than the twenty-four characters hosts show"}) {
-        Instance source(context.library);
-        setBusyParameters(source);
-        std::string text = name;
-        source.dispatch(effSetProgramName, 0, 0, &text[0]);
-        for (bool preset : {true, false}) {
-            const std::string chunk = source.getChunk(preset);
-            Instance target(context.library);
-            target.setChunk(chunk, preset);
-            char shown[25 + 16] = {};
-            target.dispatch(effGetProgramName, 0, 0, shown);
-            context.expect(std::string(shown) == text.substr(0, 24), "program name \"%s\" came back as \"%s\"", name,
-                           shown);
-            context.expect(target.getChunk(preset) == chunk, "a %s chunk with the program name \"%s\" changed",
-                           preset ? "program" : "bank", name);
-        }
-    }
-}
-
-void rejectedChunksChangeNothing(Context& context)
-{
-    Instance instance(context.library);
-    instance.setUp(44100, 512);
-    setBusyParameters(instance);
-    const std::string program = instance.getChunk(true);
-    const std::vector<float> values = parameterValues(instance);
-    const std::string bank = instance.getChunk(false);
-    std::string crlfBank = bank;
-    for (size_t at = crlfBank.find('\n'); at != std::string::npos; at = crlfBank.find('\n', at + 2))
-        crlfBank.replace(at, 1, "\r\n");
-
-    const std::vector<std::pair<const char*, std::string>> rejected = {
-        {"a program text", program},
-        {"an empty text", ""},
-        {"the key in other case", "PresetList\n\tPreset\n\t\tName\n\t\t\tX"},
-        {"the key indented", "\tpresetList\n\t\tPreset"},
-        {"lines ending in CR LF", crlfBank},
-        {"binary bytes", std::string("\x01\xff\t\n\x80presetLis", 14)},
-    };
-    for (const auto& text : rejected) {
-        instance.setChunk(text.second, false);
-        context.expect(instance.getChunk(false) == bank, "the bank changed after reading %s as a bank", text.first);
-        sameValues(context, values, parameterValues(instance), 0, format("after reading %s as a bank", text.first));
-    }
-    for (bool preset : {true, false}) {
-        for (VstIntPtr size : {VstIntPtr(0), VstIntPtr(100)})
-            instance.dispatch(effSetChunk, preset ? 1 : 0, size, nullptr);
-        context.expect(instance.getChunk(false) == bank, "a null %s chunk changed the bank",
-                       preset ? "program" : "bank");
-    }
-}
-
-void chunkReadNoFurtherThanItsSize(Context& context)
-{
-    Instance source(context.library);
-    setBusyParameters(source);
-    const std::string program = source.getChunk(true);
-    const std::vector<float> values = parameterValues(source);
-
-    // The program without its zero byte, followed by bytes that would set
-    // the master gain to 0 if the reader went on past the size it was given.
-    Instance target(context.library);
-    const std::string beyond = "\nParameterList\n\tmasterGain\n\t\t0";
-    std::vector<char> bytes(program.begin(), program.end());
-    bytes.insert(bytes.end(), beyond.begin(), beyond.end());
-    bytes.push_back(0);
-    target.dispatch(effSetChunk, 1, static_cast<VstIntPtr>(program.size()), bytes.data());
-    sameValues(context, values, parameterValues(target), chunkTolerance, "a chunk read past its size");
-
-    // And exactly sized, with nothing after it: a reader that looks for the
-    // zero byte reads outside the host's memory (AddressSanitizer shows it).
-    std::vector<char> exact(program.begin(), program.end());
-    Instance other(context.library);
-    other.dispatch(effSetChunk, 1, static_cast<VstIntPtr>(exact.size()), exact.data());
-    sameValues(context, values, parameterValues(other), chunkTolerance, "a chunk without its zero byte");
-}
-
-// Hosts often switch the process to the user's locale; where that writes a
-// decimal comma, chunks and texts must not change.
-void textsUnderADecimalCommaLocale(Context& context)
-{
-    Instance instance(context.library);
-    setBusyParameters(instance);
-    instance.setParameter(0, 0.123f);
-    const std::string program = instance.getChunk(true);
-    const std::string bank = instance.getChunk(false);
-    const std::vector<float> values = parameterValues(instance);
-    std::vector<std::string> display;
-    for (int i = 0; i < numEqualiserParams; ++i)
-        display.push_back(instance.parameterText(effGetParamDisplay, i));
-
-    const char* found = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252", "fr_FR.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
-            found = name;
-            break;
-        }
-    }
-    if (!found) {
-        std::setlocale(LC_ALL, "C");
-        std::printf("    no locale with a decimal comma here: nothing checked\n");
-        return;
-    }
-    std::locale previous;
-    try {
-        previous = std::locale::global(std::locale(found));
-    } catch (const std::exception&) {
-        // The C++ library knows only the classic locale here.
-    }
-
-    context.expect(instance.getChunk(true) == program, "under %s the program chunk reads:\n%s", found,
+    const std::string bank = defaultBankText();
+    VstIntPtr size = 0;
+    context.expect(instance.getChunk(false, &size) == bank, "the default bank chunk reads:\n%s",
+                   instance.getChunk(false).c_str());
+    context.expect(static_cast<size_t>(size) == bank.size() + 1, "the bank chunk of %zu bytes announces %ld",
+                   bank.size() + 1, static_cast<long>(size));
+    const std::string program = programOf(bank);
+    context.expect(instance.getChunk(true, &size) == program, "the default program chunk reads:\n%s",
                    instance.getChunk(true).c_str());
-    context.expect(instance.getChunk(false) == bank, "under %s the bank chunk changed", found);
-    for (int i = 0; i < numEqualiserParams; ++i)
-        context.expect(instance.parameterText(effGetParamDisplay, i) == display[static_cast<size_t>(i)],
-                       "under %s parameter %d shows \"%s\" instead of \"%s\"", found, i,
-                       instance.parameterText(effGetParamDisplay, i).c_str(), display[static_cast<size_t>(i)].c_str());
-    Instance restored(context.library);
-    restored.setChunk(program, true);
-    sameValues(context, values, parameterValues(restored), chunkTolerance,
-               format("a program chunk restored under %s", found));
+    context.expect(static_cast<size_t>(size) == program.size() + 1, "the program chunk of %zu bytes announces %ld",
+                   program.size() + 1, static_cast<long>(size));
 
-    std::locale::global(previous);
-    std::setlocale(LC_ALL, "C");
+    setBusyParameters(instance);
+    const std::string busy = instance.getChunk(true);
+    Instance target(context.library);
+    target.setChunk(busy, true);
+    sameValues(context, parameterValues(instance), parameterValues(target), chunkTolerance,
+               "a program chunk restored in a new instance");
+    context.expect(target.getChunk(true) == busy, "the program chunk written back differs");
 }
 
 } // namespace
@@ -430,28 +250,17 @@ void addStateScenarios(std::vector<Scenario>& list)
                     "the record's counts, flags and entries; every text fits the buffer the interface gives", 0,
                     recordAndTexts});
     list.push_back({"requests-out-of-range",
-                    "parameter and program numbers, values, rates, block sizes and opcodes outside their ranges "
-                    "lose nothing and keep audio sound",
+                    "parameter and program numbers, rates, block sizes and opcodes outside their ranges lose "
+                    "nothing and keep audio sound",
                     0, requestsOutOfRange});
     list.push_back({"parameter-texts-fit", "every parameter at 101 points shows 1 to 8 characters", 0,
                     parameterTextsFit});
     list.push_back({"program-switches-mid-stream",
-                    "reselecting the program between blocks keeps every edit to six digits", 0,
-                    programSwitchesMidStream});
-    list.push_back({"chunk-restores-mid-stream",
-                    "program and bank chunks restored between blocks bring back their parameters", 0,
-                    chunkRestoresMidStream});
-    list.push_back({"chunk-round-trips",
-                    "each parameter and odd program names through program and bank chunks into a new instance; "
-                    "the chunk written back is the same bytes",
-                    0, chunkRoundTrips});
-    list.push_back({"texts-under-a-decimal-comma-locale",
-                    "with the process in a locale that writes a decimal comma, chunks, display texts and restores "
-                    "stay as in the C locale",
-                    0, textsUnderADecimalCommaLocale});
-    list.push_back({"rejected-chunks-change-nothing",
-                    "bank texts without a presetList line, and null chunks, leave bank and parameters as they were",
-                    0, rejectedChunksChangeNothing});
-    list.push_back({"chunk-read-within-its-size", "a chunk is not read past the size the host gives", 0,
-                    chunkReadNoFurtherThanItsSize});
+                    "reselecting the program between blocks keeps every edit to six digits; a program chunk "
+                    "restored between blocks brings its values back",
+                    0, programSwitchesMidStream});
+    list.push_back({"program-and-bank-chunks",
+                    "the default bank and program chunks to the byte, zero byte counted; a program chunk restores "
+                    "every value in a new instance",
+                    0, programAndBankChunks});
 }

@@ -484,28 +484,43 @@ TEST_F(AdaptorTest, ChunksRoundTripAndBadOnesChangeNothing)
     EXPECT_EQ(chunk(false), bank);
 }
 
-TEST_F(AdaptorTest, ChunkWithoutTerminatorIsReadWithinItsSize)
+TEST_F(AdaptorTest, ChunkIsReadWithinItsSize)
 {
     effect->setParameter(effect, 0, 0.3f);
     const std::string preset = chunk(true);
     effect->setParameter(effect, 0, 0.9f);
-    // Exactly the text's bytes: reading one more would leave the allocation.
+    // Exactly the text's bytes: reading one more would leave the allocation
+    // (AddressSanitizer shows it).
     std::unique_ptr<char[]> bytes(new char[preset.size()]);
     std::memcpy(bytes.get(), preset.data(), preset.size());
     dispatch(effSetChunk, 1, static_cast<VstIntPtr>(preset.size()), bytes.get());
     EXPECT_DOUBLE_EQ(plugin->level.getValue(), 3.0);
+
+    // Followed by bytes that would set the level to 8 if the reader went on
+    // past the size it was given.
+    const std::string beyond = preset + "\nParameterList\n\tlevel\n\t\t8";
+    dispatch(effSetChunk, 1, static_cast<VstIntPtr>(preset.size()), const_cast<char*>(beyond.c_str()));
+    EXPECT_DOUBLE_EQ(plugin->level.getValue(), 3.0);
 }
 
-TEST_F(AdaptorTest, ChunkPointerStaysValidUntilTheNextGetChunk)
+TEST_F(AdaptorTest, ChunkBytesStayUntilTheNextGetChunk)
 {
-    void* first = nullptr;
-    const VstIntPtr size = dispatch(effGetChunk, 0, 0, &first);
-    const std::string copy(static_cast<char*>(first));
-    effect->setParameter(effect, 0, 0.6f);
-    char name[32];
-    dispatch(effGetParamDisplay, 0, 0, name);
-    EXPECT_EQ(std::string(static_cast<char*>(first)), copy);
-    EXPECT_EQ(static_cast<char*>(first)[size - 1], 0);
+    // A host may write the chunk to its project only after other requests
+    // and audio.
+    for (bool isPreset : {true, false}) {
+        void* data = nullptr;
+        const VstIntPtr size = dispatch(effGetChunk, isPreset ? 1 : 0, 0, &data);
+        ASSERT_GT(size, 0);
+        const std::string copy(static_cast<char*>(data), static_cast<size_t>(size));
+        effect->setParameter(effect, 0, 0.6f);
+        char text[64];
+        dispatch(effGetParamDisplay, 0, 0, text);
+        dispatch(effGetProgramName, 0, 0, text);
+        dispatch(effSetProgram, 0, 0);
+        Block block(16);
+        run(block, true);
+        EXPECT_EQ(std::string(static_cast<char*>(data), static_cast<size_t>(size)), copy) << isPreset;
+    }
 }
 
 class CountingEditor : public AEffEditor {
