@@ -476,6 +476,7 @@ TEST_F(AdaptorTest, ChunksRoundTripAndBadOnesChangeNothing)
     EXPECT_EQ(setChunk("no bank here", false), 0);
     EXPECT_EQ(dispatch(effSetChunk, 0, 100, nullptr), 0);
     EXPECT_EQ(dispatch(effSetChunk, 1, 0, nullptr), 0);
+    EXPECT_EQ(dispatch(effSetChunk, 1, 100, nullptr), 0);
     EXPECT_DOUBLE_EQ(plugin->level.getValue(), 7.5);
     EXPECT_EQ(chunk(false), before);
 

@@ -18,7 +18,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -267,91 +266,6 @@ void parameters()
     CHECK_EQ(p.get(31), 0.0f);
     CHECK_EQ(p.text(effGetParamName, 31), "");
     CHECK_EQ(p.text(effGetParamDisplay, -1), "");
-}
-
-// The default bank as it travels to the host, written out here by hand.
-std::string defaultBankText()
-{
-    std::string text = "presetList\n\tPreset\n\t\tName\n\t\t\tDefault\n\t\tParameterList";
-    for (char band = 'A'; band <= 'E'; ++band) {
-        const std::string p(1, band);
-        text += "\n\t\t\t" + p + ":Q\n\t\t\t\t1";
-        text += "\n\t\t\t" + p + ":bypass\n\t\t\t\tfalse";
-        text += "\n\t\t\t" + p + ":centerFreq\n\t\t\t\t750";
-        text += "\n\t\t\t" + p + ":peakingGain\n\t\t\t\t1";
-        text += "\n\t\t\t" + p + ":type\n\t\t\t\tKestro B";
-        text += "\n\t\t\t" + p + ":useGainCompensation\n\t\t\t\ttrue";
-    }
-    text += "\n\t\t\tmasterGain\n\t\t\t\t1";
-    return text;
-}
-
-// Lines of a bank text, one nesting level (tab) fewer: the program text.
-std::string programOf(const std::string& bank)
-{
-    std::string out;
-    std::istringstream in(bank);
-    std::string line;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (line.rfind("\t\t", 0) != 0)
-            continue;
-        if (!first)
-            out += '\n';
-        out += line.substr(2);
-        first = false;
-    }
-    return out;
-}
-
-void chunks()
-{
-    Instance p;
-    const std::string bank = defaultBankText();
-    VstIntPtr size = 0;
-    const std::string got = p.getChunk(false, &size);
-    CHECK_EQ(static_cast<size_t>(size), bank.size() + 1);
-    CHECK(got == bank + std::string(1, '\0'));
-    const std::string program = p.getChunk(true, &size);
-    CHECK(program == programOf(bank) + std::string(1, '\0'));
-    CHECK_EQ(static_cast<size_t>(size), programOf(bank).size() + 1);
-
-    // A chunk taken after edits restores them in a fresh instance.
-    p.set(0, 0.25f);
-    p.set(8, 0.9f);
-    p.set(10, 1.0f);
-    p.set(24, 0.0f);
-    const std::string edited = p.getChunk(false);
-    const std::string editedProgram = p.getChunk(true);
-    {
-        Instance q;
-        CHECK_EQ(q.setChunk(edited, false), 0);
-        CHECK(q.getChunk(false) == edited);
-        for (VstInt32 i = 0; i < 31; ++i)
-            CHECK_EQ(q.text(effGetParamDisplay, i), p.text(effGetParamDisplay, i));
-    }
-    {
-        Instance q;
-        CHECK_EQ(q.setChunk(editedProgram, true), 0);
-        CHECK(q.getChunk(true) == editedProgram);
-    }
-
-    // Chunks the reader rejects, and no chunk at all, change nothing.
-    const std::vector<float> before = p.normalizedValues();
-    CHECK_EQ(p.setChunk(std::string("not a bank") + '\0', false), 0);
-    CHECK_EQ(p.setChunk(editedProgram, false), 0);
-    CHECK_EQ(p.dispatch(effSetChunk, 0, 100, nullptr), 0);
-    CHECK_EQ(p.dispatch(effSetChunk, 1, 100, nullptr), 0);
-    CHECK_EQ(p.dispatch(effGetChunk, 0, 0, nullptr), 0);
-    CHECK(p.normalizedValues() == before);
-    CHECK(p.getChunk(false) == edited);
-
-    // A program chunk with unknown ids and unreadable values.
-    CHECK_EQ(p.setChunk(std::string("Name\n\tOdd\nParameterList\n\tnoSuchParam\n\t\t3\n\tmasterGain\n\t\tloud") + '\0',
-                        true),
-             0);
-    CHECK_EQ(p.text(effGetProgramName), "Odd");
-    CHECK_EQ(p.text(effGetParamDisplay, 0), "0.0");
 }
 
 void programs()
@@ -715,7 +629,6 @@ int main(int argc, char** argv)
     } scenarios[] = {{"entry points", entryPoints},
                      {"identity", identity},
                      {"parameters", parameters},
-                     {"chunks", chunks},
                      {"programs", programs},
                      {"processing", processing},
                      {"sample rate and block size", sampleRateAndBlockSize},
