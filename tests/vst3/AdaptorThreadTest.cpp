@@ -1,21 +1,19 @@
-// The host's user-interface thread at work while the audio thread processes:
-// state saved and restored, parameters shown, read and mirrored. Run under
-// ThreadSanitizer this shows any access that the locks do not serialise.
+// The host's user-interface thread tells the controller what it automates
+// while the audio thread processes (the shared host scenario
+// requests-while-audio-runs has the rest of the main thread's requests).
+// Run under ThreadSanitizer this shows any access that the locks do not
+// serialise.
 #include "tests/reliability/Threads.h"
 #include "tests/vst3/AdaptorTestSupport.h"
-#include "vst3/Vst3Text.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 
-TEST(Vst3AdaptorThreads, StateTextsAndMirrorWhileAudioRuns)
+TEST(Vst3AdaptorThreads, MirrorFollowsTheHostWhileAudioRuns)
 {
     DirectAdaptor adaptor;
-    MemoryStream saved;
-    ASSERT_EQ(adaptor.component()->getState(&saved), vst3::kResultOk);
-
     std::atomic<bool> running{true};
     std::atomic<int> blocks{0};
     bool finite = true;
@@ -31,18 +29,10 @@ TEST(Vst3AdaptorThreads, StateTextsAndMirrorWhileAudioRuns)
             }
         } else {
             for (int n = 0; n < 300; ++n) {
-                MemoryStream state;
-                adaptor.component()->getState(&state);
-                MemoryStream restore(n % 2 ? state.data : saved.data);
-                adaptor.component()->setState(&restore);
                 const vst3::ParamID id = static_cast<vst3::ParamID>(n % 31);
                 adaptor.controller()->setParamNormalized(id, (n % 7) / 6.0);
-                vst3::String128 text{};
-                adaptor.controller()->getParamStringByValue(id, 0.3, text);
-                std::u16string typed(text);
-                vst3::ParamValue value = 0;
-                adaptor.controller()->getParamValueByString(id, &typed[0], value);
-                adaptor.controller()->getParamNormalized(id);
+                const double shown = adaptor.controller()->getParamNormalized(id);
+                EXPECT_TRUE(shown >= 0 && shown <= 1);
             }
             running = false;
         }
