@@ -1,26 +1,25 @@
-// The LV2 UI as a host runs it, with our own host side of the UI extension:
-// the library loaded by the path the bundle names, instantiated in a window
-// of the host's on a private X display, fed port events, idled, read back
-// and dragged with mouse events as the server delivers them. The UI never
-// sees the DSP instance.
+// The LV2 UI as a host runs it (tests/lv2/Lv2UiHost), in a window of the
+// host's on a private X display: what only LV2 has. Port events reach the
+// picture, the UI's writes come with touches, the host's scale and sizes
+// both ways; the UI never sees the DSP instance. Opening, closing and drags
+// reaching the host run for every format in the host scenarios.
 #include "ProductIdentity.h"
 #include "tests/editor/EditorMirror.h"
 #include "tests/editor/PrivateDisplay.h"
 #include "tests/editor/X11Parent.h"
 #include "tests/editor/X11Pixels.h"
 #include "tests/lv2/Lv2Host.h"
+#include "tests/lv2/Lv2UiHost.h"
 
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
-#include <lv2/ui/ui.h>
-#include <lv2/urid/urid.h>
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,37 +35,6 @@ constexpr uint32_t centrePort = firstControlPort + 1; // A:center freq
 constexpr uint32_t gainPort = firstControlPort + 2;   // A:gain
 constexpr uint32_t ratePort = firstControlPort + 31;  // the sample rate
 
-// The host's URID map: each URI its position, from 1.
-struct UridMap {
-    std::vector<std::string> uris;
-    static LV2_URID map(LV2_URID_Map_Handle handle, const char* uri)
-    {
-        auto& uris = static_cast<UridMap*>(handle)->uris;
-        for (size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return static_cast<LV2_URID>(i + 1);
-        uris.push_back(uri);
-        return static_cast<LV2_URID>(uris.size());
-    }
-    LV2_URID operator()(const char* uri) { return map(this, uri); }
-};
-
-// What the UI asked of the host.
-struct HostLog {
-    struct Write {
-        uint32_t port;
-        float value;
-    };
-    struct Touch {
-        uint32_t port;
-        bool grabbed;
-    };
-    std::vector<Write> writes;
-    std::vector<Touch> touches;
-    int width = 0;
-    int height = 0;
-};
-
 class Lv2UiTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,88 +42,40 @@ protected:
         display = XOpenDisplay(nullptr);
         if (!display || !parent.available())
             GTEST_SKIP() << "no X display";
-        library = dlopen(uiBinary().c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"));
-        ASSERT_NE(entry, nullptr);
-        descriptor = entry(0);
-        ASSERT_NE(descriptor, nullptr);
-        EXPECT_EQ(entry(1), nullptr);
-        idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
-        ASSERT_NE(idleInterface, nullptr);
+        library = std::make_unique<Lv2UiLibrary>(Lv2World::get().plugin(thisProduct.lv2Uri));
     }
 
     void TearDown() override
     {
-        if (ui)
-            descriptor->cleanup(ui);
-        if (library)
-            dlclose(library);
+        ui.reset();
         if (display)
             XCloseDisplay(display);
     }
 
-    // The UI binary the bundle's Turtle names, as a host finds it.
-    static std::string uiBinary()
-    {
-        LilvUIs* uis = lilv_plugin_get_uis(Lv2World::get().plugin(thisProduct.lv2Uri));
-        std::string result;
-        if (uis && lilv_uis_size(uis) == 1) {
-            const LilvUI* only = lilv_uis_get(uis, lilv_uis_begin(uis));
-            char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(only)), nullptr);
-            result = path ? path : "";
-            lilv_free(path);
-        }
-        lilv_uis_free(uis);
-        return result;
-    }
+    const LV2UI_Descriptor& descriptor() const { return library->descriptor(); }
 
-    LV2UI_Handle instantiate(bool withParent, const char* plugin = thisProduct.lv2Uri,
-                             std::vector<const LV2_Feature*> extra = {})
+    void open(std::vector<const LV2_Feature*> extra = {})
     {
-        parentFeature = {LV2_UI__parent, parent.handle()};
-        resize = {&log, [](LV2UI_Feature_Handle h, int w, int hgt) {
-                      static_cast<HostLog*>(h)->width = w;
-                      static_cast<HostLog*>(h)->height = hgt;
-                      return 0;
-                  }};
-        resizeFeature = {LV2_UI__resize, &resize};
-        touch = {&log, [](LV2UI_Feature_Handle h, uint32_t port, bool grabbed) {
-                     static_cast<HostLog*>(h)->touches.push_back({port, grabbed});
-                 }};
-        touchFeature = {LV2_UI__touch, &touch};
-        idleFeature = {LV2_UI__idleInterface, nullptr};
-        std::vector<const LV2_Feature*> features = {&resizeFeature, &touchFeature, &idleFeature};
-        if (withParent)
-            features.push_back(&parentFeature);
-        features.insert(features.end(), extra.begin(), extra.end());
-        features.push_back(nullptr);
-        auto write = [](LV2UI_Controller c, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
-            if (size == sizeof(float) && format == 0)
-                static_cast<HostLog*>(c)->writes.push_back({port, *static_cast<const float*>(buffer)});
-        };
-        widget = nullptr;
-        return descriptor->instantiate(descriptor, plugin, BORVANE_LV2_BUNDLE "/", write, &log, &widget,
-                                       features.data());
+        ui = std::make_unique<Lv2Ui>(*library, parent.handle(), std::move(extra));
+        ASSERT_TRUE(ui->ok());
     }
-
-    void portEvent(uint32_t port, float value) { descriptor->port_event(ui, port, sizeof value, 0, &value); }
 
     void idle(int times = 3)
     {
         for (int i = 0; i < times; ++i) {
             XSync(display, False);
-            EXPECT_EQ(idleInterface->idle(ui), 0);
+            EXPECT_EQ(ui->idle(), 0);
             usleep(1000);
         }
         XSync(display, False);
     }
 
-    std::vector<uint32_t> readBack() { return readX11Pixels(display, reinterpret_cast<uintptr_t>(widget), 512, 256); }
+    uintptr_t widget() const { return reinterpret_cast<uintptr_t>(ui->widget()); }
+    std::vector<uint32_t> readBack() { return readX11Pixels(display, widget(), 512, 256); }
 
     void mouse(X11Mouse kind, int x, int y)
     {
-        parent.sendMouse(reinterpret_cast<uintptr_t>(widget), kind, x, y);
+        parent.sendMouse(widget(), kind, x, y);
         idle(2);
     }
 
@@ -174,7 +94,7 @@ protected:
     std::vector<float> writesTo(uint32_t port) const
     {
         std::vector<float> values;
-        for (const HostLog::Write& w : log.writes)
+        for (const Lv2Ui::Write& w : ui->writes)
             if (w.port == port)
                 values.push_back(w.value);
         return values;
@@ -182,35 +102,37 @@ protected:
 
     Display* display = nullptr;
     X11Parent parent;
-    void* library = nullptr;
-    const LV2UI_Descriptor* descriptor = nullptr;
-    const LV2UI_Idle_Interface* idleInterface = nullptr;
-    LV2UI_Handle ui = nullptr;
-    LV2UI_Widget widget = nullptr;
-    HostLog log;
-    LV2_Feature parentFeature{}, resizeFeature{}, touchFeature{}, idleFeature{};
-    LV2UI_Resize resize{};
-    LV2UI_Touch touch{};
+    std::unique_ptr<Lv2UiLibrary> library;
+    std::unique_ptr<Lv2Ui> ui;
 };
 
 } // namespace
 
 TEST_F(Lv2UiTest, NeedsThePluginAndAParent)
 {
-    EXPECT_STREQ(descriptor->URI, thisProduct.lv2UiUri);
-    EXPECT_EQ(instantiate(true, "urn:someone:else"), nullptr);
-    EXPECT_EQ(instantiate(false), nullptr);
+    EXPECT_STREQ(descriptor().URI, thisProduct.lv2UiUri);
+    // One UI in the library, with the idle interface its Turtle requires.
+    void* loaded = dlopen(library->binaryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(loaded, nullptr);
+    const auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(loaded, "lv2ui_descriptor"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry(1), nullptr);
+    dlclose(loaded);
+    EXPECT_NE(descriptor().extension_data(LV2_UI__idleInterface), nullptr);
+    EXPECT_TRUE(Lv2Ui::canMeet(*library));
+
+    EXPECT_FALSE(Lv2Ui(*library, parent.handle(), {}, "urn:someone:else").ok());
+    EXPECT_FALSE(Lv2Ui(*library, nullptr).ok());
     EXPECT_EQ(parent.childCount(), 0);
 }
 
 TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
 {
-    ui = instantiate(true);
-    ASSERT_NE(ui, nullptr);
-    EXPECT_EQ(log.width, 512);
-    EXPECT_EQ(log.height, 256);
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(ui->width, 512);
+    EXPECT_EQ(ui->height, 256);
     ASSERT_EQ(parent.childCount(), 1);
-    EXPECT_EQ(parentOf(widget), reinterpret_cast<uintptr_t>(parent.handle()));
+    EXPECT_EQ(parentOf(ui->widget()), reinterpret_cast<uintptr_t>(parent.handle()));
 
     // Port events reach the picture as the same values reach the DSP.
     EditorMirror expected;
@@ -220,7 +142,7 @@ TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
     } events[] = {{centrePort, 1000.0f}, {gainPort, 12.0f}, {firstControlPort + 7, 4000.0f},
                   {firstControlPort + 10, 1.0f}, {firstControlPort, -3.0f}};
     for (const auto& e : events) {
-        portEvent(e.port, e.value);
+        ui->portEvent(e.port, e.value);
         float n = 0;
         ASSERT_TRUE(normalizedFromPortValue(static_cast<int32_t>(e.port - firstControlPort), e.value, n));
         expected.setParameter(static_cast<int32_t>(e.port - firstControlPort), n);
@@ -230,13 +152,13 @@ TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
     const long at = firstDifference(at44100, expected.picture());
     EXPECT_EQ(at, -1) << "first difference at (" << at % 512 << ", " << at / 512 << ")";
     // The DSP's sample rate moves the curves.
-    portEvent(ratePort, 96000.0f);
+    ui->portEvent(ratePort, 96000.0f);
     idle();
     EXPECT_NE(readBack(), at44100);
-    portEvent(ratePort, 44100.0f);
+    ui->portEvent(ratePort, 44100.0f);
     idle();
     EXPECT_EQ(readBack(), at44100);
-    EXPECT_TRUE(log.writes.empty());
+    EXPECT_TRUE(ui->writes.empty());
 
     // Band A's gain handle sits at 1 kHz (column 289) and +12 dB (row 42):
     // drag it down to 0 dB (row 127).
@@ -254,61 +176,54 @@ TEST_F(Lv2UiTest, ShowsThePortsAndWritesDragsBackWithTouch)
     // Each moved port was touched before its first write and released after.
     for (uint32_t port : {centrePort, gainPort}) {
         std::vector<bool> grabs;
-        for (const HostLog::Touch& t : log.touches)
+        for (const Lv2Ui::Touch& t : ui->touches)
             if (t.port == port)
                 grabs.push_back(t.grabbed);
         EXPECT_EQ(grabs, (std::vector<bool>{true, false})) << port;
     }
     // The host's echo of a written value changes nothing.
     const std::vector<uint32_t> dragged = readBack();
-    portEvent(gainPort, gains.back());
+    ui->portEvent(gainPort, gains.back());
     idle();
     EXPECT_EQ(readBack(), dragged);
-
-    descriptor->cleanup(ui);
-    ui = nullptr;
-    XSync(display, False);
-    EXPECT_EQ(parent.childCount(), 0);
 }
 
 TEST_F(Lv2UiTest, TakesTheHostsScaleAndResizesBothWays)
 {
-    UridMap uris;
-    LV2_URID_Map map{&uris, UridMap::map};
-    const LV2_Feature mapFeature{LV2_URID__map, &map};
+    // Option keys in the map the host offers the UI.
+    Lv2World& uris = Lv2World::get();
     float scale = 1.5f;
     const LV2_Options_Option options[] = {
-        {LV2_OPTIONS_INSTANCE, 0, uris(LV2_UI__scaleFactor), sizeof scale, uris(LV2_ATOM__Float), &scale},
+        {LV2_OPTIONS_INSTANCE, 0, uris.map(LV2_UI__scaleFactor), sizeof scale, uris.map(LV2_ATOM__Float), &scale},
         {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
     const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
-    ui = instantiate(true, thisProduct.lv2Uri, {&mapFeature, &optionsFeature});
-    ASSERT_NE(ui, nullptr);
-    const uintptr_t window = reinterpret_cast<uintptr_t>(widget);
-    EXPECT_EQ(log.width, 768) << "the host hears the size of its scale";
-    EXPECT_EQ(log.height, 384);
+    ASSERT_NO_FATAL_FAILURE(open({&optionsFeature}));
+    const uintptr_t window = widget();
+    EXPECT_EQ(ui->width, 768) << "the host hears the size of its scale";
+    EXPECT_EQ(ui->height, 384);
     EXPECT_EQ(parent.windowSize(window), (std::pair<int, int>{768, 384}));
 
     // The host gives a size through the UI's resize interface.
-    const auto* resizeInterface = static_cast<const LV2UI_Resize*>(descriptor->extension_data(LV2_UI__resize));
+    const auto* resizeInterface = static_cast<const LV2UI_Resize*>(ui->extension(LV2_UI__resize));
     ASSERT_NE(resizeInterface, nullptr);
-    EXPECT_EQ(resizeInterface->ui_resize(ui, 1000, 600), 0);
+    EXPECT_EQ(resizeInterface->ui_resize(ui->handle(), 1000, 600), 0);
     idle();
     EXPECT_EQ(parent.windowSize(window), (std::pair<int, int>{1000, 500}));
 
     // A new scale through the options interface: the UI takes its size and
     // tells the host.
     const auto* optionsInterface =
-        static_cast<const LV2_Options_Interface*>(descriptor->extension_data(LV2_OPTIONS__interface));
+        static_cast<const LV2_Options_Interface*>(ui->extension(LV2_OPTIONS__interface));
     ASSERT_NE(optionsInterface, nullptr);
     scale = 1.0f;
-    EXPECT_EQ(optionsInterface->set(ui, options), static_cast<uint32_t>(LV2_OPTIONS_SUCCESS));
+    EXPECT_EQ(optionsInterface->set(ui->handle(), options), static_cast<uint32_t>(LV2_OPTIONS_SUCCESS));
     idle();
-    EXPECT_EQ(log.width, 512);
-    EXPECT_EQ(log.height, 256);
+    EXPECT_EQ(ui->width, 512);
+    EXPECT_EQ(ui->height, 256);
     EXPECT_EQ(parent.windowSize(window), (std::pair<int, int>{512, 256}));
-    const LV2_Options_Option unknown[] = {{LV2_OPTIONS_INSTANCE, 0, uris("urn:other"), 0, 0, nullptr},
+    const LV2_Options_Option unknown[] = {{LV2_OPTIONS_INSTANCE, 0, uris.map("urn:other"), 0, 0, nullptr},
                                           {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
-    EXPECT_EQ(optionsInterface->set(ui, unknown), static_cast<uint32_t>(LV2_OPTIONS_ERR_BAD_KEY));
+    EXPECT_EQ(optionsInterface->set(ui->handle(), unknown), static_cast<uint32_t>(LV2_OPTIONS_ERR_BAD_KEY));
 
     // The host resizes the widget's window itself: the picture takes the
     // largest size of its shape within, black below.

@@ -9,7 +9,9 @@
 #include "tests/scenarios/HeadedState.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -22,8 +24,11 @@ public:
     {
         if (!instance.params || !instance.state)
             throw std::runtime_error("the plug-in lacks the params or the state extension");
+        // The audio thread finds a parameter's index by the id of its
+        // events without asking the plug-in.
+        for (uint32_t i = 0; i < instance.params->count(instance.plugin()); ++i)
+            indexOfId[instance.info(i).id] = static_cast<int>(i);
     }
-    ~ClapDriverInstance() override { closeEditor(); }
 
     void setUp(double sampleRate, int maxBlock) override
     {
@@ -62,6 +67,7 @@ public:
         p.out_events = output.output();
         steadyTime += frames;
         instance.plugin()->process(instance.plugin(), &p);
+        hear(output.events);
         output.events.clear();
     }
 
@@ -97,6 +103,9 @@ public:
         return view(index).normalizedOfPlain(plain);
     }
 
+    // A second create while the editor exists is the plug-in's to refuse.
+    // An instance destroyed with its editor open is destroyed as it is, as
+    // by a host that closes it without the editor first.
     bool openEditor(HostWindow& parent) override
     {
         window = &parent;
@@ -139,6 +148,10 @@ public:
             gui->destroy(instance.plugin());
         created = false;
     }
+    EditorEdits editorEdits() override
+    {
+        return {changes, begins, ends, lastIndex, lastValue};
+    }
 
 private:
     struct Change {
@@ -156,6 +169,25 @@ private:
     }
     clap_id idOf(int index) const { return instance.info(static_cast<uint32_t>(index)).id; }
 
+    // The editor's changes and gestures among a block's output events.
+    void hear(const std::vector<OutputList::Event>& out)
+    {
+        for (const OutputList::Event& event : out) {
+            const auto found = indexOfId.find(event.id);
+            if (found == indexOfId.end())
+                continue;
+            if (event.type == CLAP_EVENT_PARAM_GESTURE_BEGIN)
+                ++begins;
+            else if (event.type == CLAP_EVENT_PARAM_GESTURE_END)
+                ++ends;
+            else if (event.type == CLAP_EVENT_PARAM_VALUE) {
+                ++changes;
+                lastIndex = found->second;
+                lastValue = view(found->second).normalizedOfPlain(event.value);
+            }
+        }
+    }
+
     const ParameterList& mirror;
     TestHost host;
     ClapInstance instance;
@@ -168,6 +200,13 @@ private:
     const clap_plugin_timer_support* timers = nullptr;
     const clap_plugin_posix_fd_support* fds = nullptr;
     bool created = false;
+    std::map<clap_id, int> indexOfId;
+    // What the audio thread heard of the editor.
+    std::atomic<int> changes{0};
+    std::atomic<int> begins{0};
+    std::atomic<int> ends{0};
+    std::atomic<int> lastIndex{-1};
+    std::atomic<double> lastValue{0};
 };
 
 class ClapDriver final : public HostDriver {

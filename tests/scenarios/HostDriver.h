@@ -17,6 +17,19 @@ class HostWindow;
 // announce too much; only LV2 can restore without the plug-in's key.
 enum class StoredForm { text, empty, foreignHeader, truncated, oversized, missing };
 
+// What the host has heard from the editor since the instance was made: the
+// changes it was told of (VST 2 audioMasterAutomate, VST 3 performEdit,
+// CLAP parameter events, LV2 the UI's port writes) and the gestures around
+// them (begin and end edit, CLAP gestures, LV2 touch).
+struct EditorEdits {
+    int changes = 0;
+    int begins = 0;
+    int ends = 0;
+    // The parameter of the last change and its normalised value; -1 before.
+    int lastIndex = -1;
+    double lastValue = 0;
+};
+
 class HostInstance {
 public:
     virtual ~HostInstance() = default;
@@ -61,10 +74,18 @@ public:
 
     // The editor in the host's window: false when the format's library has
     // none or refuses. idleEditor does what the host's loop does while it
-    // is open (timers, idle calls).
+    // is open (timers, idle calls). Opened again while open, the format's
+    // request goes to the plug-in, which refuses it or keeps one editor
+    // (LV2 hosts show one UI per instance and refuse it themselves). An
+    // instance destroyed with its editor open is taken down as by a host
+    // that closes it without closing the editor first.
     virtual bool openEditor(HostWindow& parent) = 0;
     virtual void idleEditor() = 0;
     virtual void closeEditor() = 0;
+    // What the editor told the host so far. Edits the host forwards to the
+    // plug-in's processing (VST 3, LV2) reach it in the next block; CLAP
+    // delivers them in a block's output events.
+    virtual EditorEdits editorEdits() = 0;
 };
 
 class HostDriver {
@@ -75,8 +96,7 @@ public:
     // A new instance, created and initialised as the format's hosts do;
     // throws std::runtime_error when the library refuses.
     virtual std::unique_ptr<HostInstance> create() const = 0;
-    // False where the driver cannot open the format's editor (LV2, whose UI
-    // is a library of its own).
+    // False where the driver cannot open the format's editor.
     virtual bool drivesEditors() const { return true; }
     // False where the format forbids restoring a state while audio runs
     // (LV2: restore is in the instantiation threading class).

@@ -74,11 +74,20 @@ public:
 
     bool openEditor(HostWindow& parent) override
     {
+        // As some hosts do, the automate call reads and sets the parameter
+        // again from within.
+        instance.host().reenterOnAutomate = true;
         return (instance.get()->flags & effFlagsHasEditor)
             && instance.dispatch(effEditOpen, 0, 0, parent.parentHandle()) != 0;
     }
     void idleEditor() override { instance.dispatch(effEditIdle); }
     void closeEditor() override { instance.dispatch(effEditClose); }
+    EditorEdits editorEdits() override
+    {
+        const HostState& host = instance.host();
+        return {host.automateCalls, host.beginEdits, host.endEdits, host.lastAutomatedIndex,
+                host.lastAutomatedValue};
+    }
 
 private:
     Instance instance;

@@ -8,6 +8,7 @@
 #include "vst3/Vst3Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
@@ -17,8 +18,11 @@ namespace {
 
 class Vst3DriverInstance final : public HostInstance {
 public:
-    Vst3DriverInstance(const Vst3Module& module, const Uid& classId) : instance(module, classId) {}
-    ~Vst3DriverInstance() override { closeEditor(); }
+    Vst3DriverInstance(const Vst3Module& module, const Uid& classId)
+        : instance(module, classId), fromEditor(static_cast<size_t>(parameterCount())),
+          editorValue(fromEditor.size())
+    {
+    }
 
     void setUp(double sampleRate, int maxBlock) override { instance.setUp(sampleRate, maxBlock); }
     int parameterCount() const override { return instance.controller->getParameterCount(); }
@@ -43,6 +47,11 @@ public:
         std::stable_sort(pending.begin(), pending.end(),
                          [](const Pending& a, const Pending& b) { return a.offset < b.offset; });
         ParamChanges changes;
+        // The editor's last edits first, as the host heard them before this
+        // block.
+        for (size_t i = 0; i < fromEditor.size(); ++i)
+            if (fromEditor[i].exchange(false))
+                changes.add(static_cast<ParamID>(i), 0, editorValue[i]);
         for (const Pending& change : pending)
             changes.add(static_cast<ParamID>(change.index), change.offset, change.value);
         pending.clear();
@@ -92,22 +101,34 @@ public:
         return value;
     }
 
+    // A host asking for a second view while one is open gets what the
+    // controller answers; each view given is closed with the editor.
     bool openEditor(HostWindow& parent) override
     {
         window = &parent;
-        view = openView(instance, parent, frame);
+        IPlugView* view = openView(instance, parent, frame);
+        if (view)
+            views.open.push_back(view);
         return view != nullptr;
     }
     void idleEditor() override
     {
-        if (view)
-            serve(*window, frame, 1);
+        if (views.open.empty())
+            return;
+        serve(*window, frame, 1);
+        hearEditor();
     }
     void closeEditor() override
     {
-        if (view)
+        for (IPlugView* view : views.open)
             closeView(view);
-        view = nullptr;
+        views.open.clear();
+        hearEditor();
+    }
+    EditorEdits editorEdits() override
+    {
+        hearEditor();
+        return edits;
     }
 
 private:
@@ -117,11 +138,51 @@ private:
         int offset;
     };
 
+    // What the handler heard since the last look; performed values go to
+    // the processor with the next block, as hosts forward them.
+    void hearEditor()
+    {
+        const std::vector<std::string>& log = instance.handler.log;
+        for (; heard < log.size(); ++heard) {
+            edits.begins += log[heard].rfind("begin ", 0) == 0;
+            edits.ends += log[heard].rfind("end ", 0) == 0;
+        }
+        const auto& performed = instance.handler.performed;
+        for (; forwarded < performed.size(); ++forwarded) {
+            const ParamID id = performed[forwarded].first;
+            const ParamValue value = performed[forwarded].second;
+            if (id < fromEditor.size()) {
+                editorValue[id] = value;
+                fromEditor[id] = true;
+            }
+            ++edits.changes;
+            edits.lastIndex = static_cast<int>(id);
+            edits.lastValue = value;
+        }
+    }
+
+    // Views still open when the instance goes are released after it is
+    // terminated, as by a host that closes a plug-in without its editor.
+    struct Views {
+        std::vector<IPlugView*> open;
+        ~Views()
+        {
+            for (IPlugView* view : open)
+                view->release();
+        }
+    };
+
+    PlugFrame frame;
+    Views views;
     Vst3Instance instance;
     std::vector<Pending> pending;
-    PlugFrame frame;
     HostWindow* window = nullptr;
-    IPlugView* view = nullptr;
+    EditorEdits edits;
+    size_t heard = 0;
+    size_t forwarded = 0;
+    // Parameters the editor changed, for the next block to take.
+    std::vector<std::atomic<bool>> fromEditor;
+    std::vector<std::atomic<double>> editorValue;
 };
 
 class Vst3Driver final : public HostDriver {

@@ -203,6 +203,7 @@ tresult PLUGIN_API ComponentHandler::performEdit(ParamID id, ParamValue valueNor
     char value[32];
     std::snprintf(value, sizeof value, "%.6g", valueNormalized);
     log.push_back("perform " + std::to_string(id) + " " + value);
+    performed.emplace_back(id, valueNormalized);
     return kResultOk;
 }
 

@@ -120,6 +120,8 @@ public:
 
     // "begin 3", "perform 3 0.5", "end 3", "restart 4"
     std::vector<std::string> log;
+    // Every performEdit's parameter and exact value, as a host forwards them.
+    std::vector<std::pair<vst3::ParamID, vst3::ParamValue>> performed;
 
 protected:
     const vst3::Uid& ownId() const override { return vst3::IComponentHandler_iid; }
