@@ -81,7 +81,13 @@ void editorWhileAudioRuns(HostContext& context)
         if (thread == 0) {
             StereoBuffers buffers(256);
             Noise noise(81);
-            while (running) {
+            Noise values(82);
+            const int count = instance->parameterCount();
+            for (int n = 0; running; ++n) {
+                // The host's automation comes with the blocks: what the
+                // editor shows changes while it opens and closes.
+                for (int i = n % 4; i < count; i += 4)
+                    instance->setParameter(i, 0.5 + 0.5 * values.next(), (n * 13 + i) % 256);
                 buffers.fillNoise(noise, 256, 0.5f);
                 if (!processChecked(context, *instance, buffers, 256, extremeBound, "audio with the editor"))
                     break;
@@ -204,7 +210,8 @@ void addEditorScenarios(std::vector<HostScenario>& list)
                     "the editor opens in the host's window, idles and closes, again and again: its window comes "
                     "and goes, no handle is left",
                     hostEditor, openAndCloseRepeatedly});
-    list.push_back({"editor-while-audio-runs", "the editor opens and closes while the audio thread processes",
+    list.push_back({"editor-while-audio-runs",
+                    "the editor opens and closes while the audio thread processes and automates",
                     hostEditor | hostThreads, editorWhileAudioRuns});
     list.push_back({"editor-edits-reach-the-host",
                     "a drag in the editor tells the host of changes within gestures, and they reach the plug-in",
