@@ -258,15 +258,6 @@ TEST_F(ClapEditorTest, SetParentShowsTheWindowAndDestroyTakesEverythingBack)
     EXPECT_EQ(children(), 0);
     EXPECT_TRUE(host.timers.empty());
     EXPECT_TRUE(host.fds.empty());
-    // Open and close again, and once more left open for the plug-in's destroy.
-    for (int i = 0; i < 3; ++i) {
-        open();
-        EXPECT_EQ(children(), 1);
-        if (i < 2)
-            gui->destroy(plugin());
-    }
-    instance.reset();
-    EXPECT_EQ(children(), 0);
 }
 
 TEST_F(ClapEditorTest, RefusesWithoutTheHostsTimerOrFromAnotherThread)

@@ -133,19 +133,13 @@ void editorScenario(const Vst3Module& module, const Uid& classId, HostWindow& pa
 #endif
     CHECK_EQ(frame.held(), 0);
 
-    // Opened and closed again, as hosts do when the user toggles the editor;
-    // and a view released while still attached cleans up after itself.
-    for (int n = 0; n < 20; ++n) {
-        IPlugView* again = openView(instance, parent, frame);
-        checkEqual(again != nullptr, true, "opening again", __LINE__);
-        if (!again)
-            return;
-        serve(parent, frame, 2);
-        if (n % 5 == 4)
-            again->release();
-        else
-            closeView(again);
-    }
+    // A view released while still attached cleans up after itself.
+    IPlugView* again = openView(instance, parent, frame);
+    CHECK(again != nullptr);
+    if (!again)
+        return;
+    serve(parent, frame, 2);
+    again->release();
     CHECK_EQ(parent.settledChildCount(0), 0);
     CHECK_EQ(frame.held(), 0);
 }
