@@ -4,6 +4,7 @@
 #include "tests/scenarios/HostTools.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -232,6 +233,31 @@ void designsAtSpecialFrequencies(HostContext& context)
     }
 }
 
+// A host that changes the project's rate sets the instance up again, the
+// format's way, with a change gliding and the filters ringing.
+void rateChanges(HostContext& context)
+{
+    if (!context.driver.changesRateInPlace()) {
+        std::printf("    skipped: the %s driver makes a new instance for a new rate\n", context.driver.format());
+        return;
+    }
+    Pair pair(context, 44100, 512);
+    applyChanges(*pair.tested, busySetting(*pair.tested), pair.reference.get());
+    StereoBuffers a(512), b(512);
+    Noise noise(23);
+    for (double rate : {96000.0, 8000.0, 384000.0, 22050.0, 192000.0, 44100.0}) {
+        for (int n = 0; n < 8; ++n) {
+            if (n == 6)
+                applyChanges(*pair.tested, {{1, 0.8, 0}, {8, 0.1, 0}}, pair.reference.get());
+            fillBoth(noise, a, b, 512);
+            if (!blockAlike(context, pair, a, b, 512, format("block %d before %g Hz", n, rate)))
+                return;
+        }
+        pair.tested->setUp(rate, 512);
+        pair.reference->setUp(rate, 512);
+    }
+}
+
 void inPlace(HostContext& context)
 {
     const int block = 512;
@@ -282,5 +308,8 @@ void addAudioScenarios(std::vector<HostScenario>& list)
                     "each design at a half, a quarter, a third and an eighth of the sample rate, restored from a "
                     "bank text: the VST 2 library's bits, finite and bounded",
                     hostReference | hostEqualiser, designsAtSpecialFrequencies});
+    list.push_back({"rate-changes",
+                    "the rate changed five times between blocks, with changes gliding: the VST 2 library's bits",
+                    hostReference, rateChanges});
     list.push_back({"in-place", "the same buffers for input and output give the same output", 0, inPlace});
 }

@@ -32,6 +32,8 @@ public:
 
     void setUp(double sampleRate, int maxBlock) override
     {
+        instance.stop();
+        instance.deactivate();
         instance.activate(sampleRate, 1, static_cast<uint32_t>(maxBlock));
         instance.start();
     }

@@ -35,7 +35,10 @@ public:
     virtual ~HostInstance() = default;
 
     // Rate and largest block, then activation and the start of processing,
-    // in the order the format's hosts use.
+    // in the order the format's hosts use. Called again, a new rate as the
+    // format's hosts set one: processing stopped first, or, where the rate
+    // comes with instantiation (LV2), a new instance with the host's port
+    // values.
     virtual void setUp(double sampleRate, int maxBlock) = 0;
 
     virtual int parameterCount() const = 0;
@@ -104,4 +107,6 @@ public:
     // False where parameter() after a restore shows the host's value, not
     // the one restored (LV2, whose host keeps its port values).
     virtual bool readsRestoredValues() const { return true; }
+    // False where a new rate means a new instance (LV2).
+    virtual bool changesRateInPlace() const { return true; }
 };

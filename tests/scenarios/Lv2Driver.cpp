@@ -265,6 +265,7 @@ public:
     }
     bool drivesEditors() const override { return uiLibrary != nullptr; }
     bool restoresWhileRunning() const override { return false; }
+    bool changesRateInPlace() const override { return false; }
 
 private:
     std::vector<ControlPort> ports;

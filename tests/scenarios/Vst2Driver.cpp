@@ -10,7 +10,13 @@ class Vst2Instance final : public HostInstance {
 public:
     explicit Vst2Instance(const PluginLibrary& library) : instance(library) {}
 
-    void setUp(double sampleRate, int maxBlock) override { instance.setUp(sampleRate, maxBlock); }
+    void setUp(double sampleRate, int maxBlock) override
+    {
+        if (running)
+            instance.suspend();
+        instance.setUp(sampleRate, maxBlock);
+        running = true;
+    }
     int parameterCount() const override { return instance.numParams(); }
 
     double setParameter(int index, double normalized, int offset) override
@@ -92,6 +98,7 @@ public:
 private:
     Instance instance;
     BlockCuts cuts;
+    bool running = false;
 };
 
 class Vst2Driver final : public HostDriver {

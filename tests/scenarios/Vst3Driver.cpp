@@ -24,7 +24,15 @@ public:
     {
     }
 
-    void setUp(double sampleRate, int maxBlock) override { instance.setUp(sampleRate, maxBlock); }
+    void setUp(double sampleRate, int maxBlock) override
+    {
+        if (active) {
+            instance.processor->setProcessing(0);
+            instance.component->setActive(0);
+        }
+        instance.setUp(sampleRate, maxBlock);
+        active = true;
+    }
     int parameterCount() const override { return instance.controller->getParameterCount(); }
 
     double setParameter(int index, double normalized, int offset) override
@@ -183,6 +191,7 @@ private:
     // Parameters the editor changed, for the next block to take.
     std::vector<std::atomic<bool>> fromEditor;
     std::vector<std::atomic<double>> editorValue;
+    bool active = false;
 };
 
 class Vst3Driver final : public HostDriver {
