@@ -1,7 +1,8 @@
-// Input no microphone produces but hosts pass on, through both of VST 2's
-// process calls: denormal numbers and the extremes of the float range. NaN
-// and infinities, through the one call every format has, are a shared
-// scenario (tests/scenarios).
+// Input no microphone produces but hosts pass on, through the call only
+// VST 2 has, the one that adds to its outputs: denormal numbers and the
+// extremes of the float range. The same through the replacing call every
+// format has, and NaN and infinities, are shared scenarios
+// (tests/scenarios).
 #include "tests/reliability/ExtremeInputs.h"
 #include "tests/reliability/ScenarioTools.h"
 
@@ -26,7 +27,7 @@ void extremeFiniteInput(Context& context)
         for (int n = 0; n < 64 && ok; ++n) {
             fillExtremeInput(buffers, input, 256);
             buffers.fillOutput(0); // hosts clear what process adds to
-            ok = processChecked(context, instance, buffers, 256, n % 2 == 0, std::numeric_limits<float>::max(),
+            ok = processChecked(context, instance, buffers, 256, false, std::numeric_limits<float>::max(),
                                 where + format(", block %d", n));
         }
         // Ordinary input afterwards gives ordinary output again, once the
@@ -34,11 +35,13 @@ void extremeFiniteInput(Context& context)
         Noise noise(61);
         for (int n = 0; n < 1000 && ok; ++n) {
             buffers.fillNoise(noise, 256, 0.5f);
-            ok = processChecked(context, instance, buffers, 256, true, std::numeric_limits<float>::max(),
+            buffers.fillOutput(0);
+            ok = processChecked(context, instance, buffers, 256, false, std::numeric_limits<float>::max(),
                                 where + format(", then noise block %d", n));
         }
+        buffers.fillOutput(0);
         if (ok)
-            processChecked(context, instance, buffers, 256, true, extremeBound, where + ", then noise at the end");
+            processChecked(context, instance, buffers, 256, false, extremeBound, where + ", then noise at the end");
     }
 }
 
@@ -46,7 +49,8 @@ void extremeFiniteInput(Context& context)
 
 void addRobustnessScenarios(std::vector<Scenario>& list)
 {
-    list.push_back({"extreme-finite-input",
-                    "denormal numbers and the largest floats at full boost never give a non-finite output", 0,
-                    extremeFiniteInput});
+    list.push_back({"extreme-finite-input-accumulating",
+                    "denormal numbers and the largest floats at full boost, through the accumulating call, never "
+                    "give a non-finite output",
+                    0, extremeFiniteInput});
 }
