@@ -1,10 +1,14 @@
-// A small VST 2 host that loads the built plug-in library the way hosts do
-// and checks what they see. Plain C++ so that it also cross-compiles and runs
-// the Windows DLLs under Wine.
+// What only VST 2 has, through the built library as hosts load it: the
+// entry points, the record, the opcodes and their answers, the parameters'
+// texts and programs; and a fixed scenario whose output every build must
+// reproduce. What every format shares is in the host scenarios
+// (tests/scenarios), the validator has VST 2's robustness (tests/reliability)
+// and the adaptor's unit tests its MIDI slicing. Plain C++ so that it also
+// cross-compiles and runs the Windows DLLs under Wine.
 //
-//   hosttest LIBRARY [DUMP]      run every scenario; write the fixed
-//                                scenario's output samples to DUMP
-//   hosttest --compare DUMP...   compare dumps sample by sample
+//   vst2_opcode_test LIBRARY [DUMP]      run every scenario; write the fixed
+//                                        scenario's output samples to DUMP
+//   vst2_opcode_test --compare DUMP...   compare dumps sample by sample
 #include "tests/reliability/HostChecks.h"
 #include "tests/reliability/PluginLibrary.h"
 #include "vst/VstAbi.h"
@@ -302,24 +306,6 @@ void programs()
 
 void processing()
 {
-    // Replacing and accumulating give the same plug-in output; accumulating
-    // adds it to what the outputs held.
-    Instance a, b;
-    for (Instance* p : {&a, &b}) {
-        p->set(2, 0.9f);
-        p->set(8, 0.1f);
-    }
-    Signal replaced(512), accumulated(512);
-    std::fill(accumulated.outLeft.begin(), accumulated.outLeft.end(), 0.25f);
-    std::fill(accumulated.outRight.begin(), accumulated.outRight.end(), -0.5f);
-    processReplacing(a, replaced);
-    b.effect->process(b.effect, accumulated.inputs, accumulated.outputs, 512);
-    bool same = true;
-    for (int i = 0; i < 512; ++i)
-        same = same && accumulated.outLeft[i] == 0.25f + replaced.outLeft[i] &&
-               accumulated.outRight[i] == -0.5f + replaced.outRight[i];
-    CHECK(same);
-
     // Default settings pass the signal once the master gain has faded in,
     // within the slight cut (0.999) that the designs use for unity gain.
     Instance flat;
@@ -387,66 +373,20 @@ void sampleRateAndBlockSize()
 
 void openCases()
 {
-    // Accumulating with more frames than the block size, and before any
-    // block size at all, still adds the whole plug-in output.
-    const std::vector<float> reference = render([](Instance&) {}, 3000);
-    for (VstIntPtr blockSize : {VstIntPtr{512}, VstIntPtr{0}}) {
-        Instance p;
-        p.set(14, 0.8f);
-        p.set(13, 0.7f);
-        if (blockSize)
-            p.setBlockSize(blockSize);
-        else
-            p.setBlockSize(7); // a host that announced far too little
-        Signal s(3000);
-        std::fill(s.outLeft.begin(), s.outLeft.end(), 1.0f);
-        std::fill(s.outRight.begin(), s.outRight.end(), 1.0f);
-        p.effect->process(p.effect, s.inputs, s.outputs, 3000);
-        bool same = true;
-        for (int i = 0; i < 3000; ++i)
-            same = same && s.outLeft[i] == 1.0f + reference[static_cast<size_t>(i)] &&
-                   s.outRight[i] == 1.0f + reference[static_cast<size_t>(3000 + i)];
-        CHECK(same);
-    }
-    {
-        AEffect* e = library->getEntry()(hostCallback);
-        CHECK(e != nullptr);
-        if (e) {
-            Signal s(2000);
-            e->process(e, s.inputs, s.outputs, 2000); // no setBlockSize, no open
-            bool finite = true;
-            for (float v : s.outLeft)
-                finite = finite && std::isfinite(v);
-            CHECK(finite);
-            e->dispatcher(e, effClose, 0, 0, nullptr, 0);
-        }
+    // Audio before the host opened the instance or gave a block size.
+    AEffect* e = library->getEntry()(hostCallback);
+    CHECK(e != nullptr);
+    if (e) {
+        Signal s(2000);
+        e->process(e, s.inputs, s.outputs, 2000);
+        bool finite = true;
+        for (float v : s.outLeft)
+            finite = finite && std::isfinite(v);
+        CHECK(finite);
+        e->dispatcher(e, effClose, 0, 0, nullptr, 0);
     }
 
-    // Empty blocks and missing buffers: nothing is touched.
     Instance p;
-    Signal s(16);
-    std::fill(s.outLeft.begin(), s.outLeft.end(), 3.0f);
-    float* missing[2] = {s.outputs[0], nullptr};
-    for (VstInt32 frames : {0, -1, -2147483647 - 1}) {
-        p.effect->processReplacing(p.effect, s.inputs, s.outputs, frames);
-        p.effect->process(p.effect, s.inputs, s.outputs, frames);
-    }
-    p.effect->processReplacing(p.effect, nullptr, s.outputs, 16);
-    p.effect->processReplacing(p.effect, s.inputs, nullptr, 16);
-    p.effect->processReplacing(p.effect, s.inputs, missing, 16);
-    p.effect->process(p.effect, s.inputs, missing, 16);
-    CHECK_EQ(s.outLeft[0], 3.0f);
-
-    // Events: taken, and the block is processed whole (no MIDI wish).
-    VstMidiEvent note{};
-    note.type = kVstMidiType;
-    note.byteSize = sizeof note;
-    note.deltaFrames = 100000;
-    VstEvents events{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
-    CHECK_EQ(p.dispatch(effProcessEvents, 0, 0, &events), 1);
-    processReplacing(p, s);
-    CHECK(s.outLeft[0] != 3.0f);
-
     // Null pointers where the host should give a buffer, and every other
     // opcode the plug-in does not use, answer 0 without harm. The editor's
     // opcodes are left to the editor tests.
@@ -611,7 +551,7 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "--compare") == 0)
         return compareDumps(argc - 2, argv + 2);
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: hosttest LIBRARY [DUMP]\n       hosttest --compare DUMP...\n");
+        std::fprintf(stderr, "usage: vst2_opcode_test LIBRARY [DUMP]\n       vst2_opcode_test --compare DUMP...\n");
         return 2;
     }
     std::unique_ptr<const PluginLibrary> plugin;
