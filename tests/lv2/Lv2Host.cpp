@@ -37,6 +37,7 @@ Lv2World::~Lv2World() { lilv_world_free(lilvWorld); }
 
 const LilvPlugin* Lv2World::plugin(const char* uri) const
 {
+    const std::lock_guard<std::mutex> lock(lilvCalls);
     LilvNode* node = lilv_new_uri(lilvWorld, uri);
     const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(lilvWorld), node);
     lilv_node_free(node);
@@ -83,19 +84,18 @@ Lv2Instance::Lv2Instance(const Lv2Target& target, double sampleRate, bool offerM
     {
         const std::lock_guard<std::mutex> lock(world.lilvMutex());
         instance = lilv_plugin_instantiate(lilvPlugin, sampleRate, features);
-    }
-    if (!instance)
-        throw std::runtime_error(target.uri + " did not instantiate");
-
-    const uint32_t n = lilv_plugin_get_num_ports(lilvPlugin);
-    values.assign(n, 0.0f);
-    std::vector<float> defaults(n, 0.0f);
-    lilv_plugin_get_port_ranges_float(lilvPlugin, nullptr, nullptr, defaults.data());
-    for (uint32_t i = 0; i < n; ++i) {
-        const LilvPort* port = lilv_plugin_get_port_by_index(lilvPlugin, i);
-        symbols.emplace_back(lilv_node_as_string(lilv_port_get_symbol(lilvPlugin, port)));
-        if (!std::isnan(defaults[i]))
-            values[i] = defaults[i];
+        if (!instance)
+            throw std::runtime_error(target.uri + " did not instantiate");
+        const uint32_t n = lilv_plugin_get_num_ports(lilvPlugin);
+        values.assign(n, 0.0f);
+        std::vector<float> defaults(n, 0.0f);
+        lilv_plugin_get_port_ranges_float(lilvPlugin, nullptr, nullptr, defaults.data());
+        for (uint32_t i = 0; i < n; ++i) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(lilvPlugin, i);
+            symbols.emplace_back(lilv_node_as_string(lilv_port_get_symbol(lilvPlugin, port)));
+            if (!std::isnan(defaults[i]))
+                values[i] = defaults[i];
+        }
     }
     if (start == Start::activated) {
         connectControls();

@@ -31,8 +31,9 @@ public:
     LV2_URID map(const char* uri);
     const char* unmap(LV2_URID urid) const;
     LV2_URID_Map* mapFeature() { return &mapData; }
-    // lilv is not thread-safe: a host creating instances on several threads
-    // holds this around its calls that instantiate and free.
+    // lilv is not thread-safe, not even to read the plug-ins' data (each
+    // query makes and frees nodes in one table of the world): a host
+    // creating instances on several threads holds this around its calls.
     std::mutex& lilvMutex() { return lilvCalls; }
 
 private:
@@ -40,7 +41,7 @@ private:
     ~Lv2World();
 
     LilvWorld* lilvWorld;
-    std::mutex lilvCalls;
+    mutable std::mutex lilvCalls;
     mutable std::mutex urisMutex;
     // A deque, so that unmapped texts stay where they are as it grows.
     std::deque<std::string> uris;
