@@ -374,6 +374,13 @@ void valuesOutsideTheRange(HostContext& context)
             const double now = instance->parameter(i);
             context.expect(now >= 0 && now <= 1, "parameter %d set to %g reads %g", i, value, now);
         }
+        // Where the host cannot read the plug-in's values, its state shows
+        // them: a value kept out of range would not read back as itself.
+        const std::string saved = instance->saveState();
+        auto restored = fresh(context);
+        context.expect(restored->loadState(saved) && restored->saveState() == saved,
+                       "every parameter set to %g: the state saved does not restore as itself:\n%s", value,
+                       instance->savedBankText().c_str());
     }
 }
 
