@@ -1,6 +1,6 @@
 // The Windows libraries carry their own runtime, so the test program's
-// operator new never sees their allocations: in test builds they count their
-// own on a thread inside a RealtimeScope.
+// operator new and delete never see their allocations: in test builds they
+// count their own, and their releases, on a thread inside a RealtimeScope.
 #include "instance/RealtimeHooks.h"
 #include "instance/RealtimeScope.h"
 
@@ -17,6 +17,12 @@ void* countedAllocate(std::size_t size)
     throw std::bad_alloc();
 }
 
-void countedRelease(void* p) noexcept { std::free(p); }
+void countedRelease(void* p) noexcept
+{
+    if (p && RealtimeScope::active())
+        if (const BorvaneRealtimeHooks* hooks = realtimeHooks())
+            hooks->released();
+    std::free(p);
+}
 
 #include "instance/OperatorNewSet.h"

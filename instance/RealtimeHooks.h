@@ -8,7 +8,8 @@ extern "C" {
 
 struct BorvaneRealtimeHooks {
     // The calling thread runs a process entry from now until leave: the
-    // program counts its allocations there (through its operator new).
+    // program counts its allocations and releases there (through its
+    // operator new and delete).
     void (*enter)();
     void (*leave)();
     // The entry found the plug-in's lock held and had to wait for it.
@@ -16,6 +17,8 @@ struct BorvaneRealtimeHooks {
     // An allocation the library saw itself on such a thread (the Windows
     // libraries, which carry their own operator new).
     void (*allocated)();
+    // A release it saw there: freeing takes the allocator's lock as well.
+    void (*released)();
 };
 
 } // extern "C"

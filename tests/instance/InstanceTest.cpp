@@ -164,20 +164,27 @@ TEST(EntryGuard, AnswersOutsideItsStagesAndContainsFailures)
 }
 
 #if defined(BORVANE_REALTIME_CHECKS)
-TEST(RealtimeScope, CountsAllocationsInsideAndLockWaits)
+TEST(RealtimeScope, CountsAllocationsAndReleasesInsideAndLockWaits)
 {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // (The sanitizers keep their own operator new: no count under them.)
     RealtimeCheck::takeAllocations();
-    // Calls of the operator itself, which no compiler may leave out.
+    RealtimeCheck::takeReleases();
+    // Calls of the operator itself, which no compiler may leave out. A
+    // release inside counts wherever the memory came from; a null one frees
+    // nothing.
     ::operator delete(::operator new(16));
+    void* fromOutside = ::operator new(16);
     {
         const RealtimeScope scope;
         const RealtimeScope nested;
         ::operator delete(::operator new(16));
+        ::operator delete(fromOutside);
+        ::operator delete(nullptr);
     }
     ::operator delete(::operator new(16));
     EXPECT_EQ(RealtimeCheck::takeAllocations(), 1);
+    EXPECT_EQ(RealtimeCheck::takeReleases(), 2);
 #endif
 
     Mutex mutex;

@@ -18,6 +18,7 @@ thread_local int inside = 0;
 thread_local int hostCode = 0;
 std::atomic<long> entries{0};
 std::atomic<long> allocations{0};
+std::atomic<long> releases{0};
 std::atomic<long> waits{0};
 
 void enter()
@@ -32,17 +33,24 @@ void allocated()
     if (hostCode == 0)
         allocations.fetch_add(1, std::memory_order_relaxed);
 }
+void released()
+{
+    if (hostCode == 0)
+        releases.fetch_add(1, std::memory_order_relaxed);
+}
 
 // At the program's exit: its verdict on everything the plug-in did.
 struct Report {
     ~Report()
     {
-        const long n = allocations.load();
+        const long allocated = allocations.load();
+        const long released = releases.load();
         if (waits.load() > 0)
             std::fprintf(stderr, "real-time check: %ld of %ld process entries waited for the lock\n", waits.load(),
                          entries.load());
-        if (n > 0) {
-            std::fprintf(stderr, "real-time check FAILED: %ld allocations inside process entries\n", n);
+        if (allocated > 0 || released > 0) {
+            std::fprintf(stderr, "real-time check FAILED: %ld allocations and %ld releases inside process entries\n",
+                         allocated, released);
             std::fflush(stderr);
             std::_Exit(1);
         }
@@ -52,7 +60,7 @@ struct Report {
 } // namespace
 
 extern "C" REALTIME_EXPORT const BorvaneRealtimeHooks borvaneRealtimeHooks;
-const BorvaneRealtimeHooks borvaneRealtimeHooks = {enter, leave, lockWaited, allocated};
+const BorvaneRealtimeHooks borvaneRealtimeHooks = {enter, leave, lockWaited, allocated, released};
 
 namespace RealtimeCheck {
 
@@ -62,7 +70,14 @@ void noteAllocation() noexcept
         allocated();
 }
 
+void noteRelease() noexcept
+{
+    if (inside > 0)
+        released();
+}
+
 long takeAllocations() noexcept { return allocations.exchange(0); }
+long takeReleases() noexcept { return releases.exchange(0); }
 long takeLockWaits() noexcept { return waits.exchange(0); }
 long lockWaits() noexcept { return waits.load(); }
 

@@ -1,5 +1,5 @@
-// operator new for test programs that do not replace it otherwise: it tells
-// the real-time check of every allocation.
+// operator new and delete for test programs that do not replace them
+// otherwise: they tell the real-time check of every allocation and release.
 #include "tests/realtime/RealtimeCheck.h"
 
 #include <cstdlib>
@@ -13,6 +13,11 @@ void* countedAllocate(std::size_t size)
     throw std::bad_alloc();
 }
 
-void countedRelease(void* p) noexcept { std::free(p); }
+void countedRelease(void* p) noexcept
+{
+    if (p)
+        RealtimeCheck::noteRelease();
+    std::free(p);
+}
 
 #include "instance/OperatorNewSet.h"

@@ -25,6 +25,8 @@ void* countedAllocate(std::size_t size)
 
 void countedRelease(void* p) noexcept
 {
+    if (p)
+        RealtimeCheck::noteRelease();
     if (p && counting.load(std::memory_order_relaxed))
         deallocations.fetch_add(1, std::memory_order_relaxed);
     std::free(p);
