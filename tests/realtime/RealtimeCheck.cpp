@@ -51,7 +51,7 @@ struct Report {
         if (allocated > 0 || released > 0) {
             std::fprintf(stderr, "real-time check FAILED: %ld allocations and %ld releases inside process entries\n",
                          allocated, released);
-            std::fflush(stderr);
+            std::fflush(nullptr); // stdout too, or a piped log loses what ran
             std::_Exit(1);
         }
     }
