@@ -1,18 +1,18 @@
 // The audio path allocates nothing: global operator new and delete are
-// replaced by versions that count while a block is being processed.
+// replaced by versions that count while a block is being processed. The
+// equaliser's own process is counted here, without any adaptor; the
+// adaptors' process entries are real-time scopes in the test builds, and
+// the host scenarios send their traffic through each built library. What
+// no scenario sends stays here: the CLAP editor's edits pushed to the host
+// from process, and the transport's tempo.
 #include "equaliser/Borvane.h"
 #include "tests/reliability/AllocationCount.h"
-#include "vst/MusicPluginVstAdaptor.h"
-#if defined(BORVANE_HAVE_LV2)
-#include "lv2/MusicPluginLv2Adaptor.h"
-#endif
 #if defined(BORVANE_HAVE_CLAP)
 #include "tests/clap/InProcessClap.h"
 #endif
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 namespace {
@@ -58,100 +58,6 @@ TEST(AudioPathAllocation, BorvaneProcessAllocatesNothing)
     EXPECT_EQ(count.allocated(), 0);
     EXPECT_EQ(count.released(), 0);
 }
-
-VstTimeInfo hostTime = [] {
-    VstTimeInfo time{};
-    time.sampleRate = 44100;
-    time.tempo = 133;
-    time.flags = kVstTempoValid;
-    return time;
-}();
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    if (opcode == audioMasterVersion)
-        return 2400;
-    if (opcode == audioMasterGetTime)
-        return reinterpret_cast<VstIntPtr>(&hostTime);
-    return 0;
-}
-
-class AdaptorAllocation : public ::testing::Test {
-protected:
-    AdaptorAllocation() : adaptor(host, std::make_unique<Borvane>()), effect(adaptor.getAeffect())
-    {
-        effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        effect->dispatcher(effect, effSetBlockSize, 0, 512, nullptr, 0.0f);
-        effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-        for (int i = 0; i < effect->numParams; ++i)
-            effect->setParameter(effect, i, 0.1f + 0.8f * static_cast<float>((i * 7) % 31) / 31.0f);
-    }
-
-    MusicPluginVstAdaptor adaptor;
-    AEffect* effect;
-};
-
-TEST_F(AdaptorAllocation, ProcessingThroughTheRecordAllocatesNothing)
-{
-    Stereo buffers(1024);
-    const struct {
-        const char* what;
-        AEffectProcessProc process;
-        int frames;
-    } cases[] = {
-        {"processReplacing", effect->processReplacing, 512},
-        {"process", effect->process, 512},
-        {"processReplacing, shorter block", effect->processReplacing, 100},
-        {"process, longer block than announced", effect->process, 1024},
-        {"process, zero frames", effect->process, 0},
-    };
-    for (const auto& c : cases) {
-        c.process(effect, buffers.inputs.data(), buffers.outputs.data(), c.frames); // warm up
-        AllocationCount count;
-        for (int n = 0; n < 100; ++n)
-            c.process(effect, buffers.inputs.data(), buffers.outputs.data(), c.frames);
-        EXPECT_EQ(count.allocated(), 0) << c.what;
-        EXPECT_EQ(count.released(), 0) << c.what;
-    }
-}
-
-TEST_F(AdaptorAllocation, HostTempoChangesAllocateNothing)
-{
-    Stereo buffers(512);
-    effect->processReplacing(effect, buffers.inputs.data(), buffers.outputs.data(), 512);
-    AllocationCount count;
-    for (int n = 0; n < 100; ++n) {
-        hostTime.tempo = 60 + n;
-        effect->processReplacing(effect, buffers.inputs.data(), buffers.outputs.data(), 512);
-    }
-    EXPECT_EQ(count.allocated(), 0);
-}
-
-#if defined(BORVANE_HAVE_LV2)
-// LV2's run applies the control ports that changed, then processes.
-TEST(Lv2AdaptorAllocation, RunWithChangingPortsAllocatesNothing)
-{
-    MusicPluginLv2Adaptor adaptor(std::make_unique<Borvane>(), 48000.0, "urn:test:bank", nullptr);
-    Stereo buffers(512);
-    for (uint32_t i = 0; i < 2; ++i) {
-        adaptor.connectPort(firstAudioInput + i, buffers.inputs[i]);
-        adaptor.connectPort(firstAudioOutput + i, buffers.outputs[i]);
-    }
-    std::vector<float> controls(adaptor.getNumPorts() - firstControlPort, 0.0f);
-    for (uint32_t i = 0; i < controls.size(); ++i)
-        adaptor.connectPort(firstControlPort + i, &controls[i]);
-    adaptor.activate();
-    adaptor.run(512);
-    AllocationCount count;
-    for (int n = 0; n < 100; ++n) {
-        for (size_t i = 0; i + 1 < controls.size(); ++i)
-            controls[i] = static_cast<float>((n * 7 + static_cast<int>(i) * 13) % 20) * 100.0f;
-        adaptor.run(n % 2 ? 512 : 37);
-    }
-    EXPECT_EQ(count.allocated(), 0);
-    EXPECT_EQ(count.released(), 0);
-}
-#endif
 
 #if defined(BORVANE_HAVE_CLAP)
 // CLAP's process cuts the block at parameter events, reads the transport's
