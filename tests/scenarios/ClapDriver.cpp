@@ -67,6 +67,13 @@ public:
         p.audio_outputs_count = 1;
         p.in_events = events.input();
         p.out_events = output.output();
+        // The host's transport, its tempo ramping as a song's may: the
+        // plug-in takes a new one with every block.
+        clap_event_transport transport{};
+        transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+        transport.flags = CLAP_TRANSPORT_HAS_TEMPO;
+        transport.tempo = 120.0 + static_cast<double>(steadyTime % 48000) / 1000.0;
+        p.transport = &transport;
         steadyTime += frames;
         instance.plugin()->process(instance.plugin(), &p);
         hear(output.events);
