@@ -1,6 +1,5 @@
-// The CLAP adaptor built in the test's own process, for tests that count the
-// audio path's allocations or run it on threads of their own, with host-side
-// event lists that allocate nothing.
+// The CLAP adaptor built in the test's own process, for tests that run it on
+// threads of their own, with host-side event lists that allocate nothing.
 #pragma once
 
 #include "clap/ClapAbi.h"
