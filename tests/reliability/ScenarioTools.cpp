@@ -1,8 +1,5 @@
 #include "tests/reliability/ScenarioTools.h"
 
-#include <cmath>
-#include <cstdio>
-
 void setBusyParameters(const Instance& instance)
 {
     static const float frequency[numBands] = {0.1f, 0.3f, 0.5f, 0.7f, 0.9f};
@@ -42,23 +39,5 @@ bool processChecked(Context& context, const Instance& instance, StereoBuffers& b
         instance.processReplacing(buffers.inputs(), buffers.outputs(), frames);
     else
         instance.processAccumulating(buffers.inputs(), buffers.outputs(), frames);
-    const char* kind = replacing ? "processReplacing" : "process";
-    if (!context.expect(buffers.guardsIntact(), "%s: %s of %d frames wrote outside the buffers", where.c_str(),
-                        kind, frames))
-        return false;
-    if (!context.expect(buffers.inputUnchanged(), "%s: %s of %d frames changed its input", where.c_str(), kind,
-                        frames))
-        return false;
-    for (int c = 0; c < 2; ++c) {
-        const float* out = buffers.output(c);
-        const int bad = firstNonFinite(out, frames);
-        if (!context.expect(bad < 0, "%s: %s gave a non-finite sample at channel %d frame %d", where.c_str(), kind,
-                            c, bad))
-            return false;
-        for (int i = 0; i < frames; ++i)
-            if (!context.expect(std::fabs(out[i]) <= bound, "%s: %s gave %g at channel %d frame %d (bound %g)",
-                                where.c_str(), kind, out[i], c, i, bound))
-                return false;
-    }
-    return true;
+    return checkedBlock(context, buffers, frames, bound, where + (replacing ? ", processReplacing" : ", process"));
 }

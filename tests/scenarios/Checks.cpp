@@ -1,5 +1,7 @@
 #include "tests/scenarios/Checks.h"
 
+#include "tests/reliability/AudioBuffers.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +32,26 @@ int firstNonFinite(const float* samples, int count)
         if (!std::isfinite(samples[i]))
             return i;
     return -1;
+}
+
+bool checkedBlock(Checks& checks, const StereoBuffers& buffers, int frames, float bound, const std::string& where)
+{
+    if (!checks.expect(buffers.guardsIntact(), "%s: a block of %d frames wrote outside the buffers", where.c_str(),
+                       frames))
+        return false;
+    if (!checks.expect(buffers.inputUnchanged(), "%s: a block of %d frames changed its input", where.c_str(), frames))
+        return false;
+    for (int c = 0; c < 2; ++c) {
+        const float* out = buffers.output(c);
+        const int bad = firstNonFinite(out, frames);
+        if (!checks.expect(bad < 0, "%s: a non-finite sample at channel %d frame %d", where.c_str(), c, bad))
+            return false;
+        for (int i = 0; i < frames; ++i)
+            if (!checks.expect(std::fabs(out[i]) <= bound, "%s: %g at channel %d frame %d (bound %g)", where.c_str(),
+                               out[i], c, i, bound))
+                return false;
+    }
+    return true;
 }
 
 std::string format(const char* format, ...)

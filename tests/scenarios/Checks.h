@@ -44,6 +44,12 @@ bool runScenario(const std::string& name, Checks& checks, const std::function<vo
 // Index of the first sample that is not finite, or -1.
 int firstNonFinite(const float* samples, int count);
 
+class StereoBuffers;
+// The checks every processed block gets: guard zones intact, input
+// untouched, output finite and within bound. Returns false (having recorded
+// why) on the first fault.
+bool checkedBlock(Checks& checks, const StereoBuffers& buffers, int frames, float bound, const std::string& where);
+
 // printf into a string, for the checks' messages.
 std::string format(const char* format, ...)
 #if defined(__GNUC__)

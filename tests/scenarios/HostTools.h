@@ -37,8 +37,6 @@ void applyChanges(HostInstance& instance, const std::vector<Change>& changes, Ho
 // within bound. Returns false (having recorded why) on the first fault.
 bool processChecked(Checks& checks, HostInstance& instance, StereoBuffers& buffers, int frames, float bound,
                     const std::string& where);
-// The same checks of a block the caller processed itself.
-bool checkedBlock(Checks& checks, const StereoBuffers& buffers, int frames, float bound, const std::string& where);
 
 // The two instances' outputs are the same bits; false (recorded) if not.
 bool sameOutput(Checks& checks, const StereoBuffers& expected, const StereoBuffers& actual, int frames,
