@@ -15,8 +15,8 @@
 //
 // Exit status 77 (skipped) without a display.
 #include "platform/EditorSession.h"
+#include "tests/reliability/HostWindow.h"
 #include "tests/reliability/PluginLibrary.h"
-#include "tests/reliability/X11Mouse.h"
 #include "tests/reliability/Threads.h"
 #include "vst/MusicPluginGuiVstAdaptor.h"
 #include "vst/VstAbi.h"
@@ -24,8 +24,6 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <X11/Xlib.h>
-
 #include <thread>
 #endif
 
@@ -78,99 +76,14 @@ Percentiles percentiles(std::vector<double> times)
     return {at(0.5), at(0.99), at(0.999), times.back()};
 }
 
-// The host's window for the editor, and its own event handling.
+// Sleeps to the millisecond while it lives, for the audio thread's pace.
 #if defined(_WIN32)
-class HostParent {
-public:
-    HostParent()
-    {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "BorvaneBenchHost";
-        RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "BorvaneBenchHost", "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 300,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        // Sleeps to the millisecond, for the audio thread's pace.
-        timeBeginPeriod(1);
-    }
-    ~HostParent()
-    {
-        timeEndPeriod(1);
-        if (window)
-            DestroyWindow(window);
-    }
-    bool available() const { return window != nullptr; }
-    void* handle() const { return window; }
-    // A mouse event in the editor's window, the first child of ours.
-    void mouse(X11Mouse kind, int x, int y)
-    {
-        HWND editor = GetWindow(window, GW_CHILD);
-        if (!editor)
-            return;
-        const UINT message = kind == X11Mouse::press ? WM_LBUTTONDOWN
-                             : kind == X11Mouse::move ? WM_MOUSEMOVE
-                                                      : WM_LBUTTONUP;
-        SendMessageA(editor, message, kind == X11Mouse::release ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
-    }
-    void pump()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
-
-private:
-    HWND window = nullptr;
+struct FineTimer {
+    FineTimer() { timeBeginPeriod(1); }
+    ~FineTimer() { timeEndPeriod(1); }
 };
 #else
-class HostParent {
-public:
-    HostParent() : display(XOpenDisplay(nullptr))
-    {
-        if (!display)
-            return;
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 600, 300, 0, 0, 0);
-        XMapWindow(display, window);
-        XSync(display, False);
-    }
-    ~HostParent()
-    {
-        if (!display)
-            return;
-        XDestroyWindow(display, window);
-        XCloseDisplay(display);
-    }
-    bool available() const { return display != nullptr; }
-    void* handle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
-    // A mouse event in the editor's window, the first child of ours.
-    void mouse(X11Mouse kind, int x, int y)
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            return;
-        const Window editor = count > 0 ? children[0] : 0;
-        if (children)
-            XFree(children);
-        if (editor)
-            sendX11Mouse(display, editor, kind, x, y);
-    }
-    void pump()
-    {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-        }
-    }
-
-private:
-    Display* display;
-    Window window = 0;
-};
+struct FineTimer {};
 #endif
 
 // Waits until the time point; the Windows runtime has no std::thread, and
@@ -253,13 +166,15 @@ private:
     // at their defaults (750 Hz, 0 dB) in a circle; and the editor idles.
     void runUserInterface(Editor editor, const std::atomic<bool>& done, EditorSession::LockHold& hold)
     {
-        HostParent parent;
+        [[maybe_unused]] FineTimer timer;
+        // Shown, so that the Windows editor paints as on screen.
+        HostWindow parent(true);
         if (editor != Editor::closed)
-            dispatch(effEditOpen, 0, 0, parent.handle());
+            dispatch(effEditOpen, 0, 0, parent.parentHandle());
         const int x0 = 268, y0 = 128;
         if (editor == Editor::dragged) {
             dispatch(effEditIdle);
-            parent.mouse(X11Mouse::press, x0, y0);
+            parent.sendMouse(HostWindow::Mouse::press, x0, y0);
         }
         dispatch(effVendorSpecific, MusicPluginGuiVstAdaptor::lockHoldQuery, 0, &hold); // reset
         const auto framePeriod = std::chrono::duration<double>(1.0 / 60.0);
@@ -268,7 +183,7 @@ private:
             sleepUntil(start + std::chrono::duration_cast<Clock::duration>(framePeriod * frame));
             const double phase = 0.02 * frame;
             if (editor == Editor::dragged) {
-                parent.mouse(X11Mouse::move, x0 + static_cast<int>(120 * std::sin(phase)),
+                parent.sendMouse(HostWindow::Mouse::move, x0 + static_cast<int>(120 * std::sin(phase)),
                              y0 + static_cast<int>(80 * std::cos(phase)) - 80);
             } else {
                 effect->setParameter(effect, 1, static_cast<float>(0.5 + 0.4 * std::sin(phase)));
@@ -279,7 +194,7 @@ private:
         }
         dispatch(effVendorSpecific, MusicPluginGuiVstAdaptor::lockHoldQuery, 0, &hold);
         if (editor == Editor::dragged) {
-            parent.mouse(X11Mouse::release, x0, y0);
+            parent.sendMouse(HostWindow::Mouse::release, x0, y0);
             dispatch(effEditIdle);
         }
         if (editor != Editor::closed)
@@ -321,7 +236,7 @@ int main(int argc, char** argv)
     }
     if (path.empty() || !(seconds > 0) || runs < 1)
         return usage();
-    if (!HostParent().available()) {
+    if (!displayAvailable()) {
         std::puts("skipped: no display for the editor");
         return 77;
     }

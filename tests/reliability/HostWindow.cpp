@@ -33,16 +33,15 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 } // namespace
 
-HostWindow::HostWindow() : system(std::make_unique<System>())
+HostWindow::HostWindow(bool shown) : system(std::make_unique<System>())
 {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = hostWindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = hostClassName;
     RegisterClassA(&windowClass); // already registered by an earlier window: fine
-    // Not shown: without a window manager (Wine on a bare X server),
-    // destroying a shown top-level window waits seconds for one.
-    system->window = CreateWindowExA(0, hostClassName, "Host", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600,
+    const DWORD style = WS_OVERLAPPEDWINDOW | (shown ? WS_VISIBLE : 0);
+    system->window = CreateWindowExA(0, hostClassName, "Host", style, 0, 0, 800, 600,
                                      nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!system->window)
         throw std::runtime_error("cannot create the host window");
@@ -143,7 +142,7 @@ bool displayAvailable()
     return true;
 }
 
-HostWindow::HostWindow() : system(std::make_unique<System>())
+HostWindow::HostWindow(bool) : system(std::make_unique<System>())
 {
     // Right after many editor openings the server may still be releasing
     // their connections and refuse new ones for a moment.

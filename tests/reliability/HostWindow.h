@@ -6,8 +6,12 @@
 
 class HostWindow {
 public:
-    // Throws std::runtime_error when there is no display.
-    HostWindow();
+    // Throws std::runtime_error when there is no display. On Windows the
+    // window is shown only when asked, so that the editor inside it paints as
+    // on screen: without a window manager (Wine on a bare X server),
+    // destroying a shown top-level window waits seconds for one. On X11 it
+    // is always mapped.
+    explicit HostWindow(bool shown = false);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
