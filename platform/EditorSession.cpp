@@ -121,17 +121,15 @@ bool EditorSession::setGuiSize(int newWidth, int newHeight)
 double EditorSession::getScale()
 {
     if (appliedScale <= 0.0)
-        chooseSize(parent);
+        chooseSize();
     return appliedScale;
 }
 
 // The size the scale gives: the GUI takes it while closed; an open editor
 // asks the host, which owns the window's frame.
-void EditorSession::chooseSize(uintptr_t within)
+void EditorSession::chooseSize()
 {
-    if (hostScale <= 0.0)
-        systemScale = EditorWindow::systemScale(within);
-    const double scale = hostScale > 0.0 ? hostScale : systemScale;
+    const double scale = hostScale > 0.0 ? hostScale : EditorWindow::systemScale(parent);
     if (scale == appliedScale)
         return;
     appliedScale = scale;
@@ -147,7 +145,7 @@ void EditorSession::chooseSize(uintptr_t within)
 void EditorSession::setHostScale(double scale)
 {
     hostScale = scale > 0.0 && std::isfinite(scale) ? scale : 0.0;
-    chooseSize(parent);
+    chooseSize();
 }
 
 void EditorSession::setHostCanResize(bool canResize)
@@ -179,16 +177,13 @@ void EditorSession::adoptGuiSize()
 
 void EditorSession::windowResized(int windowWidth, int windowHeight)
 {
-    // Read again, for the sizes to come; the host's size stands.
-    if (hostScale <= 0.0)
-        systemScale = EditorWindow::systemScale(parent);
     setGuiSize(windowWidth, windowHeight);
     adoptGuiSize();
 }
 
 void EditorSession::scaleChanged()
 {
-    chooseSize(parent);
+    chooseSize();
 }
 
 bool EditorSession::open(uintptr_t parentWindow, const char* windowClassName)

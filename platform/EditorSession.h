@@ -137,7 +137,7 @@ private:
     // resize request reported meanwhile to the sink without it.
     template <typename Action>
     void withGui(Mutex* held, Action action);
-    void chooseSize(uintptr_t parent);
+    void chooseSize();
     // The GUI takes width x height, constrained; true when its size changed.
     bool setGuiSize(int width, int height);
     void adoptGuiSize();
@@ -147,9 +147,9 @@ private:
     MusicPluginGui& gui;
     Mutex* lock;
     EditSink& sink;
-    // The scales last applied; the window system's as last read.
+    // The host's scale (0 for none) and the scale last applied; the window
+    // system's is read afresh whenever a size is chosen from it.
     double hostScale = 0.0;
-    double systemScale = 0.0;
     double appliedScale = 0.0;
     // A resize the GUI asked for, until it is handed to the sink.
     int requestedWidth = 0;
