@@ -564,14 +564,10 @@ void BorvaneGui::mouseDown(int x, int y)
             return;
         if (y < barTop + layout.barHeight) {
             OnOffParam& bypass = plugin->getSection(i).bypass;
-            const int32_t index = indexOf(bypass);
-            if (callback && index >= 0)
-                callback->beginEdit(index);
+            tellBegin(bypass);
             bypass.setValue(!bypass.getValue());
-            if (callback && index >= 0) {
-                callback->parameterChanged(index, static_cast<float>(bypass.getNormalized()));
-                callback->endEdit(index);
-            }
+            tellChanged(bypass);
+            tellEnd(bypass);
             return;
         }
     }
@@ -649,9 +645,7 @@ void BorvaneGui::mouseWheel(int x, int y, int notches, uint64_t milliseconds)
     RealParam& q = plugin->getSection(band).Q;
     if (wheelBand == -1) {
         wheelBand = band;
-        const int32_t index = indexOf(q);
-        if (callback && index >= 0)
-            callback->beginEdit(index);
+        tellBegin(q);
     }
     lastNotch = milliseconds;
     setClamped(q, q.getValue() * std::exp2(wheelStepOctaves * notches));
@@ -669,21 +663,16 @@ void BorvaneGui::endWheel()
         return;
     const int32_t band = wheelBand;
     wheelBand = -1;
-    const int32_t index = indexOf(plugin->getSection(band).Q);
-    if (callback && index >= 0)
-        callback->endEdit(index);
+    tellEnd(plugin->getSection(band).Q);
 }
 
 // Ctrl with a click on a handle: the band's gain to 0 dB, as one gesture.
 void BorvaneGui::resetGain(int band)
 {
     RealParam& gain = plugin->getSection(band).peakingGain;
-    const int32_t index = indexOf(gain);
-    if (callback && index >= 0)
-        callback->beginEdit(index);
+    tellBegin(gain);
     setClamped(gain, 1.0);
-    if (callback && index >= 0)
-        callback->endEdit(index);
+    tellEnd(gain);
 }
 
 void BorvaneGui::dragGainHandle(int band, double x, double y)
@@ -712,11 +701,8 @@ void BorvaneGui::setClamped(RealParam& param, double value)
 {
     const double before = param.getValue();
     param.setValue(clampToRange(value, param.getMin(), param.getMax()));
-    if (callback && param.getValue() != before) {
-        const int32_t index = indexOf(param);
-        if (index >= 0)
-            callback->parameterChanged(index, static_cast<float>(param.getNormalized()));
-    }
+    if (param.getValue() != before)
+        tellChanged(param);
 }
 
 int32_t BorvaneGui::indexOf(const Param& param) const
@@ -726,6 +712,27 @@ int32_t BorvaneGui::indexOf(const Param& param) const
         if (list.get(i) == &param)
             return i;
     return -1;
+}
+
+void BorvaneGui::tellBegin(const Param& param)
+{
+    const int32_t index = callback ? indexOf(param) : -1;
+    if (index >= 0)
+        callback->beginEdit(index);
+}
+
+void BorvaneGui::tellChanged(const Param& param)
+{
+    const int32_t index = callback ? indexOf(param) : -1;
+    if (index >= 0)
+        callback->parameterChanged(index, static_cast<float>(param.getNormalized()));
+}
+
+void BorvaneGui::tellEnd(const Param& param)
+{
+    const int32_t index = callback ? indexOf(param) : -1;
+    if (index >= 0)
+        callback->endEdit(index);
 }
 
 // The parameters a handle moves: centre and gain, or Q and gain. The drag
@@ -753,26 +760,16 @@ void BorvaneGui::beginDrag(int32_t handle, int x, int y)
             dragY = yFromGainDb(10.0 * std::log10(gain), height);
         }
     }
-    if (!callback)
-        return;
-    for (const Param* param : dragParameters(handle)) {
-        const int32_t index = indexOf(*param);
-        if (index >= 0)
-            callback->beginEdit(index);
-    }
+    for (const Param* param : dragParameters(handle))
+        tellBegin(*param);
 }
 
 void BorvaneGui::endDrag()
 {
     const int32_t handle = dragHandle;
     dragHandle = -1;
-    if (!callback)
-        return;
-    for (const Param* param : dragParameters(handle)) {
-        const int32_t index = indexOf(*param);
-        if (index >= 0)
-            callback->endEdit(index);
-    }
+    for (const Param* param : dragParameters(handle))
+        tellEnd(*param);
 }
 
 std::array<const Param*, 2> BorvaneGui::dragParameters(int32_t handle) const

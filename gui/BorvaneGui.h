@@ -154,6 +154,11 @@ private:
     // value changed.
     void setClamped(RealParam& param, double value);
     int32_t indexOf(const Param& param) const;
+    // The callback's begin, change and end of an edit of param, when there
+    // is a callback and param is in the plug-in's list.
+    void tellBegin(const Param& param);
+    void tellChanged(const Param& param);
+    void tellEnd(const Param& param);
     void beginDrag(int32_t handle, int x, int y);
     void endDrag();
     std::array<const Param*, 2> dragParameters(int32_t handle) const;
