@@ -75,9 +75,8 @@ public:
     static constexpr uint32_t shiftKey = 1;
     static constexpr uint32_t controlKey = 2;
 
-    // The size the GUI would take for a request of width x height; the
-    // request is left as it is by a GUI of fixed size. Pure: changes
-    // nothing.
+    // The size the GUI would take for a request of width x height: a GUI of
+    // fixed size gives its own. Pure: changes nothing.
     virtual void constrainSize(int& width, int& height) const { getSize(width, height); }
     // Takes the constrained size of width x height; draw then expects an
     // image of that size. Touches no plug-in state.
