@@ -127,19 +127,11 @@ void AtomicFile::write(const std::string& data)
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
         throw ToolError("cannot write " + quote(displayName) + ": " + systemError());
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const std::string message = systemError();
-            ::close(fd);
-            throw ToolError("cannot write " + quote(displayName) + ": " + message);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    try {
+        writeAll(fd, data.data(), data.size(), displayName);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     if (::close(fd) != 0)
         throw ToolError("cannot write " + quote(displayName) + ": " + systemError());
@@ -170,6 +162,21 @@ void writeFileAtomically(const std::filesystem::path& path, const std::string& d
     AtomicFile file(path);
     file.write(data);
     file.commit();
+}
+
+void writeAll(int fd, const void* data, std::size_t size, const std::string& displayName)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw ToolError("cannot write " + quote(displayName) + ": " + systemError());
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
 }
 
 std::string readWholeFile(const std::filesystem::path& path)

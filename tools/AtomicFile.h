@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -46,3 +47,7 @@ void writeFileAtomically(const std::filesystem::path& path, const std::string& d
 
 // Reads a whole file; throws ToolError naming the file.
 std::string readWholeFile(const std::filesystem::path& path);
+
+// Writes all size bytes to the descriptor, through interrupted and short
+// writes; throws ToolError naming displayName.
+void writeAll(int fd, const void* data, std::size_t size, const std::string& displayName);

@@ -88,17 +88,7 @@ void OutputTarget::write(const std::string& data)
         atomic->write(data);
         return;
     }
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(descriptor, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw ToolError("cannot write " + quote(displayName) + ": " + std::strerror(errno));
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    writeAll(descriptor, data.data(), data.size(), displayName);
 }
 
 void OutputTarget::commit()

@@ -1,5 +1,6 @@
 #include "tools/SoundFile.h"
 
+#include "tools/AtomicFile.h"
 #include "tools/ToolError.h"
 
 #include <algorithm>
@@ -121,20 +122,6 @@ const std::vector<TypeName>& writableTypes()
 std::string systemError() { return std::strerror(errno); }
 
 const char* const pipeHint = " (libsndfile cannot read every type from a pipe; name the file instead)";
-
-void writeAll(int fd, const uint8_t* data, std::size_t size, const std::string& displayName)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw ToolError("cannot write " + quote(displayName) + ": " + systemError());
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
 
 void putLittle(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
