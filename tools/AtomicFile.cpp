@@ -94,11 +94,11 @@ AtomicFile::AtomicFile(const std::filesystem::path& target_) : target(target_), 
         throw ToolError("cannot write " + quote(displayName) + ": Is a directory");
     // Replacing a symbolic link's file, not the link: the rename goes to
     // where the chain of links ends, a name that need not exist yet.
-    for (int depth = 0; depth < 40 && std::filesystem::is_symlink(target, ec); ++depth) {
-        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
-        if (ec)
+    for (int depth = 0; depth < maxLinkDepth; ++depth) {
+        const std::optional<std::filesystem::path> next = linkTarget(target);
+        if (!next)
             break;
-        target = link.is_absolute() ? link : target.parent_path() / link;
+        target = *next;
     }
 
     std::filesystem::path directory = target.parent_path();
@@ -162,6 +162,17 @@ void writeFileAtomically(const std::filesystem::path& path, const std::string& d
     AtomicFile file(path);
     file.write(data);
     file.commit();
+}
+
+std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec))
+        return std::nullopt;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+    if (ec)
+        return std::nullopt;
+    return link.is_absolute() ? link : path.parent_path() / link;
 }
 
 void writeAll(int fd, const void* data, std::size_t size, const std::string& displayName)

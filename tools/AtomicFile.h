@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // An output that appears complete or not at all: the data goes to a unique
@@ -47,6 +48,12 @@ void writeFileAtomically(const std::filesystem::path& path, const std::string& d
 
 // Reads a whole file; throws ToolError naming the file.
 std::string readWholeFile(const std::filesystem::path& path);
+
+// Where a symbolic link points (a relative link read from its folder);
+// nothing when path is no link. One step of a chain, which callers follow
+// for maxLinkDepth links at most, as the system does.
+std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path);
+constexpr int maxLinkDepth = 40;
 
 // Writes all size bytes to the descriptor, through interrupted and short
 // writes; throws ToolError naming displayName.

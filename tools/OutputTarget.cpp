@@ -17,20 +17,17 @@ namespace {
 std::optional<int> descriptorNamed(const std::filesystem::path& path)
 {
     std::filesystem::path p = path;
-    for (int depth = 0; depth < 40; ++depth) {
+    for (int depth = 0; depth < maxLinkDepth; ++depth) {
         const std::filesystem::path parent = p.parent_path();
         if (parent == "/dev/fd" || parent == "/proc/self/fd") {
             const std::string number = p.filename().string();
             if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos && number.size() < 9)
                 return std::stoi(number);
         }
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(p, ec))
+        const std::optional<std::filesystem::path> next = linkTarget(p);
+        if (!next)
             return std::nullopt;
-        const std::filesystem::path link = std::filesystem::read_symlink(p, ec);
-        if (ec)
-            return std::nullopt;
-        p = link.is_absolute() ? link : p.parent_path() / link;
+        p = *next;
     }
     return std::nullopt;
 }
