@@ -621,15 +621,11 @@ int runParams(const std::vector<std::string>& args, std::ostream& out, std::ostr
 }
 
 // --size WxH: a size the editor takes as it is, else a usage error that
-// names the nearest one.
-std::pair<int, int> pictureSize(const CommandLine& line)
+// names the nearest one; nothing without --size (the editor's own size).
+std::optional<std::pair<int, int>> pictureSize(const CommandLine& line)
 {
-    Borvane plugin;
-    BorvaneGui gui(plugin);
-    int width = 0, height = 0;
-    gui.getSize(width, height);
     if (!line.has("size"))
-        return {width, height};
+        return std::nullopt;
     const std::string text = line.value("size");
     const std::size_t cross = text.find_first_of("xX");
     const auto number = [](const std::string& part) -> std::optional<int32_t> {
@@ -641,20 +637,22 @@ std::pair<int, int> pictureSize(const CommandLine& line)
     const std::optional<int32_t> h = cross == std::string::npos ? std::nullopt : number(text.substr(cross + 1));
     if (!w || !h)
         throw UsageError("--size needs WIDTHxHEIGHT, such as 1024x512, not " + quote(text));
-    width = *w;
-    height = *h;
-    gui.constrainSize(width, height);
+    int width = *w, height = *h;
+    Borvane plugin;
+    BorvaneGui(plugin).constrainSize(width, height);
     if (width != *w || height != *h)
         throw UsageError("the editor cannot be " + quote(text) + ": its sizes run from 512x256 to 4096x2048, "
                          "an even width and the height half of it; the nearest is " +
                          std::to_string(width) + "x" + std::to_string(height));
-    return {width, height};
+    return std::make_pair(width, height);
 }
 
-void drawPicture(Borvane& plugin, const std::filesystem::path& path, std::pair<int, int> size = {512, 256})
+void drawPicture(Borvane& plugin, const std::filesystem::path& path,
+                 std::optional<std::pair<int, int>> size = std::nullopt)
 {
     BorvaneGui gui(plugin);
-    gui.setSize(size.first, size.second);
+    if (size)
+        gui.setSize(size->first, size->second);
     int width = 0, height = 0;
     gui.getSize(width, height);
     PixelImage image(width, height);
@@ -676,14 +674,13 @@ void applyRate(Session& session, const CommandLine& line)
     sampleRate.setValue(*rate);
 }
 
-using OutputWriter = std::function<void(const CommandLine&, Borvane&, const std::filesystem::path&)>;
-
-// picture and plot: the settings, at --rate, into one output file, which
-// check refuses before any work where it cannot be written.
+// picture and plot: the settings, at --rate, into one output file.
+// readOptions takes the command's own options and refuses, before any
+// work, an output they cannot be written to; write then writes it.
 int runSettingsToFile(const char* command, const std::vector<std::string>& args, std::ostream& out,
                       std::ostream& err, std::vector<OptionDefinition> options, const char* help, const char* missing,
-                      const OutputWriter& write,
-                      const std::function<void(const CommandLine&, const std::filesystem::path&)>& check = nullptr)
+                      const std::function<void(const CommandLine&, const std::filesystem::path&)>& readOptions,
+                      const std::function<void(Borvane&, const std::filesystem::path&)>& write)
 {
     options.push_back({"rate", 0, true, false});
     const CommandLine line(args, withSettings(options));
@@ -694,13 +691,12 @@ int runSettingsToFile(const char* command, const std::vector<std::string>& args,
     expectPositionals(line, 1, 1, missing);
     const std::filesystem::path output = line.getPositionals()[0];
     checkSettingsOutputs(line, {}, output);
-    if (check)
-        check(line, output);
+    readOptions(line, output);
 
     Session session;
     applyRate(session, line);
     applySettings(session, line, err);
-    write(line, *session.plugin, output);
+    write(*session.plugin, output);
     saveIfAsked(session, line);
     reportDesignedCentres(err, *session.plugin, command);
     reportDesignPrecision(err, *session.plugin, command);
@@ -709,13 +705,12 @@ int runSettingsToFile(const char* command, const std::vector<std::string>& args,
 
 int runPicture(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    std::optional<std::pair<int, int>> size;
     return runSettingsToFile(
         "picture", args, out, err, {{"size", 0, true, false}}, pictureHelp,
         "the output file (borvane5 picture OUT.png)",
-        [](const CommandLine& line, Borvane& plugin, const std::filesystem::path& output) {
-            drawPicture(plugin, output, pictureSize(line));
-        },
-        [](const CommandLine& line, const std::filesystem::path&) { pictureSize(line); });
+        [&size](const CommandLine& line, const std::filesystem::path&) { size = pictureSize(line); },
+        [&size](Borvane& plugin, const std::filesystem::path& output) { drawPicture(plugin, output, size); });
 }
 
 // The plot's kind: CSV for a .csv name or with --csv, else SVG; a name
@@ -736,13 +731,16 @@ bool plotsNumbers(const CommandLine& line, const std::filesystem::path& output)
 
 int runPlot(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    bool numbers = false;
     return runSettingsToFile(
         "plot", args, out, err, {{"csv", 0, false, false}}, plotHelp, "the output file (borvane5 plot OUT.svg)",
-        [](const CommandLine& line, Borvane& plugin, const std::filesystem::path& output) {
-            const ResponseTable table = computeResponse(plugin);
-            writeOutput(output, plotsNumbers(line, output) ? responseCsv(table) : responseSvg(plugin, table), nullptr);
+        [&numbers](const CommandLine& line, const std::filesystem::path& output) {
+            numbers = plotsNumbers(line, output);
         },
-        [](const CommandLine& line, const std::filesystem::path& output) { plotsNumbers(line, output); });
+        [&numbers](Borvane& plugin, const std::filesystem::path& output) {
+            const ResponseTable table = computeResponse(plugin);
+            writeOutput(output, numbers ? responseCsv(table) : responseSvg(plugin, table), nullptr);
+        });
 }
 
 void writeDemoInput(const std::filesystem::path& path, const std::vector<float>& signal)
