@@ -155,12 +155,9 @@ RenderStats renderFile(MusicPlugin& plugin, const RenderOptions& options)
     // does every WAV of more than two channels; plain stereo stays plain.
     if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV &&
         ((input.getFormat() & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX || channels > 2)) {
-        SF_INFO extensible{};
-        extensible.format = SF_FORMAT_WAVEX | (format & (SF_FORMAT_SUBMASK | SF_FORMAT_ENDMASK));
-        extensible.channels = channels;
-        extensible.samplerate = stats.sampleRate;
-        if (sf_format_check(&extensible))
-            format = extensible.format;
+        const int extensible = SF_FORMAT_WAVEX | (format & (SF_FORMAT_SUBMASK | SF_FORMAT_ENDMASK));
+        if (formatWorks(extensible, channels, stats.sampleRate))
+            format = extensible;
     }
 
     const std::optional<uint64_t> inputFrames = input.getFrames();

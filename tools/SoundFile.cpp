@@ -63,15 +63,6 @@ std::string lowerExtension(const std::filesystem::path& path)
     return lowerText(ext);
 }
 
-bool formatWorks(int format, int channels, int sampleRate)
-{
-    SF_INFO info{};
-    info.format = format;
-    info.channels = channels;
-    info.samplerate = sampleRate;
-    return sf_format_check(&info) != 0;
-}
-
 // A major format that libsndfile writes with at least one sample format.
 bool majorWritable(int major)
 {
@@ -713,6 +704,15 @@ bool canStream(int format, int channels, int sampleRate)
     ::close(ends[0]);
     ::close(ends[1]);
     return file != nullptr;
+}
+
+bool formatWorks(int format, int channels, int sampleRate)
+{
+    SF_INFO info{};
+    info.format = format;
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    return sf_format_check(&info) != 0;
 }
 
 bool isLossy(int format)

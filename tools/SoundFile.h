@@ -125,6 +125,10 @@ std::string writableTypeNames();
 int chooseOutputFormat(int inputFormat, const std::filesystem::path& output, const std::string& requested,
                        int channels, int sampleRate, const std::string& typeName = std::string());
 
+// Whether libsndfile can write the complete format with these channels
+// and this sample rate.
+bool formatWorks(int format, int channels, int sampleRate);
+
 // Whether libsndfile can write the format to a pipe (tried on a pipe of
 // our own); WAV can always be streamed by SoundFile itself.
 bool canStream(int format, int channels, int sampleRate);
