@@ -21,7 +21,6 @@
 #include "tools/ToolError.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -717,13 +716,11 @@ int runPicture(const std::vector<std::string>& args, std::ostream& out, std::ost
 // with another extension, or --csv with an .svg name, is refused.
 bool plotsNumbers(const CommandLine& line, const std::filesystem::path& output)
 {
-    std::string extension = output == "-" ? std::string() : output.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = lowerExtension(output);
     const bool csv = line.has("csv");
-    if (extension.empty() || extension == ".csv" || (extension == ".svg" && !csv))
-        return csv || extension == ".csv";
-    throw UsageError((extension == ".svg" ? "--csv writes numbers, not the SVG picture " + quote(output.string())
+    if (extension.empty() || extension == "csv" || (extension == "svg" && !csv))
+        return csv || extension == "csv";
+    throw UsageError((extension == "svg" ? "--csv writes numbers, not the SVG picture " + quote(output.string())
                                           : "cannot plot into " + quote(output.string())) +
                      "; plot writes .svg (the picture) or .csv (the numbers), and to '-' the picture or with --csv "
                      "the numbers");

@@ -55,14 +55,6 @@ std::string lowerText(std::string text)
     return text;
 }
 
-std::string lowerExtension(const std::filesystem::path& path)
-{
-    std::string ext = path.extension().string();
-    if (!ext.empty() && ext[0] == '.')
-        ext.erase(0, 1);
-    return lowerText(ext);
-}
-
 // A major format that libsndfile writes with at least one sample format.
 bool majorWritable(int major)
 {
@@ -613,6 +605,14 @@ int majorFormatFromName(const std::string& name)
         if (t.extension == wanted)
             return t.major;
     return 0;
+}
+
+std::string lowerExtension(const std::filesystem::path& path)
+{
+    std::string ext = path.extension().string();
+    if (!ext.empty() && ext[0] == '.')
+        ext.erase(0, 1);
+    return lowerText(ext);
 }
 
 int majorFormatFromExtension(const std::filesystem::path& path) { return majorFormatFromName(lowerExtension(path)); }

@@ -107,6 +107,10 @@ struct SampleFormatName
 };
 const SampleFormatName* sampleFormatNames(std::size_t& count);
 
+// A file name's extension without its dot, in lower case ("wav" for
+// "Take.WAV"); empty when it has none.
+std::string lowerExtension(const std::filesystem::path& path);
+
 // Major format (SF_FORMAT_WAV ...) for a file name's extension, as
 // libsndfile names its writable formats ("wav", "flac", "caf" ...) and the
 // usual other spellings ("aif", "ogg", "opus", "mp3" ...); 0 if unknown.
