@@ -36,8 +36,6 @@ std::optional<int> descriptorNamed(const std::filesystem::path& path)
 
 OutputTarget::OutputTarget(const std::filesystem::path& path, const char* binaryKind) : displayName(path.string())
 {
-    if (path.empty())
-        throw ToolError("empty output file name");
     if (path == "-") {
         descriptor = STDOUT_FILENO;
         displayName = "standard output";
