@@ -442,9 +442,6 @@ void reportDesignedCentres(std::ostream& err, const Borvane& plugin, const char*
 // in double precision by more than 0.5 dB is named with both figures.
 void reportDesignPrecision(std::ostream& err, const Borvane& plugin, const char* command)
 {
-    const auto decibels = [](std::pair<double, double> h) {
-        return 10.0 * std::log10(h.first * h.first + h.second * h.second);
-    };
     const auto signedDb = [](double db) { return (db > 0 ? "+" : "") + formatFixed(db, 2) + " dB"; };
     for (int i = 0; i < Borvane::numSections; ++i) {
         const PeakingSection& band = plugin.getSection(i);
@@ -452,8 +449,8 @@ void reportDesignPrecision(std::ostream& err, const Borvane& plugin, const char*
             continue;
         const double centre = band.getDesignedCenter();
         const double omega = 6.283185307179586 * centre / band.getSampleRate();
-        const double single = decibels(band.getTarget().response(std::cos(omega), std::sin(omega)));
-        const double exact = decibels(band.getExactTarget().response(std::cos(omega), std::sin(omega)));
+        const double single = responseDecibels(band.getTarget().response(std::cos(omega), std::sin(omega)));
+        const double exact = responseDecibels(band.getExactTarget().response(std::cos(omega), std::sin(omega)));
         if (!(std::fabs(single - exact) <= 0.5))
             err << "borvane5: " << command << ": warning: band " << static_cast<char>('A' + i) << ": at "
                 << formatGeneral(band.getSampleRate(), 7) << " Hz its single-precision coefficients give "

@@ -11,8 +11,6 @@ constexpr double lowest = 20.0;
 constexpr double highest = 20000.0;
 constexpr double twoPi = 6.283185307179586;
 
-double decibels(std::pair<double, double> h) { return 10.0 * std::log10(h.first * h.first + h.second * h.second); }
-
 // Plot geometry, in SVG user units.
 constexpr double width = 860, height = 480;
 constexpr double left = 70, right = 600, top = 30, bottom = 420;
@@ -29,6 +27,11 @@ std::string frequencyLabel(double f) { return f >= 1000 ? formatGeneral(f / 1000
 
 } // namespace
 
+double responseDecibels(std::pair<double, double> h)
+{
+    return 10.0 * std::log10(h.first * h.first + h.second * h.second);
+}
+
 ResponseTable computeResponse(const Borvane& plugin, int pointsPerDecade)
 {
     ResponseTable table;
@@ -44,7 +47,8 @@ ResponseTable computeResponse(const Borvane& plugin, int pointsPerDecade)
         double total = masterDb;
         for (int b = 0; b < Borvane::numSections; ++b) {
             const PeakingSection& section = plugin.getSection(b);
-            bands[static_cast<std::size_t>(b)] = decibels(section.getTarget().response(std::cos(omega), std::sin(omega)));
+            bands[static_cast<std::size_t>(b)] =
+                responseDecibels(section.getTarget().response(std::cos(omega), std::sin(omega)));
             if (!section.bypass.getValue())
                 total += bands[static_cast<std::size_t>(b)];
         }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "equaliser/Borvane.h"
@@ -19,6 +20,9 @@ struct ResponseTable
     // The bands that are not bypassed and the master gain together, in dB.
     std::vector<double> total;
 };
+
+// The gain in dB of a response as the coefficients' response() gives it.
+double responseDecibels(std::pair<double, double> response);
 
 ResponseTable computeResponse(const Borvane& plugin, int pointsPerDecade = 100);
 
