@@ -62,39 +62,8 @@ void X11Parent::sendMouse(uintptr_t window, X11Mouse kind, int x, int y) const
 
 void X11Parent::sendInput(uintptr_t window, Input kind, unsigned button, int x, int y, unsigned state) const
 {
-    if (!parts->display)
-        return;
-    XEvent event{};
-    long mask = 0;
-    switch (kind) {
-    case Input::move:
-        event.xmotion.type = MotionNotify;
-        event.xmotion.x = x;
-        event.xmotion.y = y;
-        event.xmotion.state = state;
-        event.xmotion.same_screen = True;
-        mask = PointerMotionMask;
-        break;
-    case Input::leave:
-        event.xcrossing.type = LeaveNotify;
-        event.xcrossing.mode = NotifyNormal;
-        event.xcrossing.state = state;
-        mask = LeaveWindowMask;
-        break;
-    case Input::press:
-    case Input::release:
-        event.xbutton.type = kind == Input::press ? ButtonPress : ButtonRelease;
-        event.xbutton.x = x;
-        event.xbutton.y = y;
-        event.xbutton.button = button;
-        event.xbutton.state = state;
-        event.xbutton.same_screen = True;
-        mask = kind == Input::press ? ButtonPressMask : ButtonReleaseMask;
-        break;
-    }
-    event.xany.window = static_cast<Window>(window);
-    XSendEvent(parts->display, static_cast<Window>(window), False, mask, &event);
-    XSync(parts->display, False);
+    if (parts->display)
+        sendX11Input(parts->display, static_cast<unsigned long>(window), kind, button, x, y, state);
 }
 
 std::pair<int, int> X11Parent::windowSize(uintptr_t window) const

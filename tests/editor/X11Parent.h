@@ -28,7 +28,7 @@ public:
 
     // Any button (4 and 5 are the wheel), a move or the pointer's leaving,
     // with the state of the modifiers and buttons as X masks.
-    enum class Input { press, release, move, leave };
+    using Input = X11Input;
     static constexpr unsigned shiftMask = 1;
     static constexpr unsigned controlMask = 4;
     static constexpr unsigned button1Mask = 256;
