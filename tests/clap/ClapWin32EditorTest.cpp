@@ -2,6 +2,7 @@
 // served through the host's timer, gone again after destroy; the host's
 // scale and sizes; and without the host's timers, the editor's own.
 #include "tests/clap/ClapHostTest.h"
+#include "tests/reliability/HostWindow.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -11,27 +12,15 @@
 #endif
 #include <windows.h>
 
-#include <utility>
 #include <vector>
 
 bool win32Editor(const ClapSubject& subject)
 {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "ClapTestHostWindow";
-    RegisterClassA(&windowClass);
-    HWND parent = CreateWindowA("ClapTestHostWindow", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 500,
-                                nullptr, nullptr, windowClass.hInstance, nullptr);
-    if (!parent)
+    if (!displayAvailable())
         return false;
-    const auto pump = [] {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    };
+    // Shown, as a host's window is: the editor's must be visible in it.
+    HostWindow hostWindow(true);
+    HWND parent = static_cast<HWND>(hostWindow.parentHandle());
     TestHost host;
     {
         ClapInstance p(subject.factory, host);
@@ -52,7 +41,7 @@ bool win32Editor(const ClapSubject& subject)
             CHECK(gui->show(p.plugin()));
             CHECK_EQ(host.timers.size(), size_t{1});
             for (int i = 0; i < 5; ++i) {
-                pump();
+                hostWindow.pump();
                 for (const TestHost::Timer& timer : std::vector<TestHost::Timer>(host.timers))
                     timers->on_timer(p.plugin(), timer.id);
             }
@@ -64,18 +53,15 @@ bool win32Editor(const ClapSubject& subject)
             CHECK_EQ(area.right - area.left, 512);
             CHECK_EQ(area.bottom - area.top, 256);
             gui->destroy(p.plugin());
-            pump();
+            hostWindow.pump();
             CHECK(GetWindow(parent, GW_CHILD) == nullptr);
             CHECK(host.timers.empty());
         }
 
         // The host's scale, its sizes, and a new scale it accepts.
         const auto childSize = [&] {
-            pump();
-            RECT area{};
-            if (HWND child = GetWindow(parent, GW_CHILD))
-                GetClientRect(child, &area);
-            return std::pair<long, long>{area.right - area.left, area.bottom - area.top};
+            hostWindow.pump();
+            return hostWindow.childSize();
         };
         CHECK(gui->create(p.plugin(), CLAP_WINDOW_API_WIN32, false));
         CHECK(gui->set_scale(p.plugin(), 1.25));
@@ -83,17 +69,17 @@ bool win32Editor(const ClapSubject& subject)
         window.api = CLAP_WINDOW_API_WIN32;
         window.win32 = parent;
         CHECK(gui->set_parent(p.plugin(), &window));
-        CHECK(childSize() == (std::pair<long, long>{640, 320}));
+        CHECK(childSize() == (HostWindow::Size{640, 320}));
         uint32_t width = 700, height = 400;
         CHECK(gui->adjust_size(p.plugin(), &width, &height) && width == 700 && height == 350);
         CHECK(gui->set_size(p.plugin(), width, height));
-        CHECK(childSize() == (std::pair<long, long>{700, 350}));
+        CHECK(childSize() == (HostWindow::Size{700, 350}));
         host.acceptResize = true;
         CHECK(gui->set_scale(p.plugin(), 1.0));
         CHECK(host.resizeRequests.size() == 1);
-        CHECK(childSize() == (std::pair<long, long>{512, 256}));
+        CHECK(childSize() == (HostWindow::Size{512, 256}));
         gui->destroy(p.plugin());
-        pump();
+        hostWindow.pump();
     }
     // A host without timer support: the editor's own window timer draws.
     TestHost timerless;
@@ -107,7 +93,7 @@ bool win32Editor(const ClapSubject& subject)
         window.win32 = parent;
         CHECK(gui && gui->set_parent(p.plugin(), &window));
         for (int i = 0; i < 10; ++i) {
-            pump();
+            hostWindow.pump();
             Sleep(10);
         }
         CHECK(GetWindow(parent, GW_CHILD) != nullptr);
@@ -115,11 +101,10 @@ bool win32Editor(const ClapSubject& subject)
             gui->destroy(p.plugin());
         // Its timer went with it.
         for (int i = 0; i < 5; ++i) {
-            pump();
+            hostWindow.pump();
             Sleep(10);
         }
         CHECK(GetWindow(parent, GW_CHILD) == nullptr);
     }
-    DestroyWindow(parent);
     return true;
 }
