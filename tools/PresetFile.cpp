@@ -4,8 +4,9 @@
 #include "framework/NumberText.h"
 #include "framework/PresetText.h"
 #include "tools/AtomicFile.h"
-#include "tools/OutputTarget.h"
 #include "tools/FxFile.h"
+#include "tools/OutputTarget.h"
+#include "tools/SoundFile.h"
 #include "tools/ToolError.h"
 
 #include <cmath>
@@ -24,15 +25,6 @@ bool hasTopLevelField(const std::string& text, const std::string& key)
     std::istringstream stream(text);
     std::string value;
     return findField(stream, key, value);
-}
-
-std::string lowerExtension(const std::filesystem::path& path)
-{
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return ext;
 }
 
 void checkFloats(const std::vector<float>& values, int32_t numParams, const std::string& where)
@@ -172,13 +164,13 @@ std::string presetFileBytes(MusicPlugin& plugin, int32_t currentProgram, const s
     Preset& preset = plugin.getPresets()[static_cast<std::size_t>(currentProgram)];
     plugin.getParameters().storeValues(preset);
     const std::string ext = lowerExtension(path);
-    if (ext != ".fxp" && ext != ".fxb")
+    if (ext != "fxp" && ext != "fxb")
         return presetToText(preset);
 
     FxFile file;
     file.pluginId = plugin.getUniqueId();
     file.pluginVersion = 1;
-    if (ext == ".fxp") {
+    if (ext == "fxp") {
         file.kind = FxFile::Kind::ProgramChunk;
         file.version = 1;
         file.count = plugin.getParameters().size();
@@ -198,6 +190,6 @@ std::string presetFileBytes(MusicPlugin& plugin, int32_t currentProgram, const s
 void savePresetFile(MusicPlugin& plugin, int32_t currentProgram, const std::filesystem::path& path)
 {
     const std::string ext = lowerExtension(path);
-    const bool binary = ext == ".fxp" || ext == ".fxb";
+    const bool binary = ext == "fxp" || ext == "fxb";
     writeOutput(path, presetFileBytes(plugin, currentProgram, path), binary ? "a preset file" : nullptr);
 }
