@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -59,6 +60,20 @@ bool writeAll(const clap_ostream& stream, const char* bytes, size_t size)
 }
 
 constexpr const char* portNames[2] = {"Stereo out", "Stereo in"};
+
+uint32_t flagsOf(HostKind kind)
+{
+    switch (kind) {
+    case HostKind::continuous:
+        return CLAP_PARAM_IS_AUTOMATABLE;
+    case HostKind::stepped:
+    case HostKind::toggle:
+        return CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_STEPPED;
+    case HostKind::list:
+        return CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_ENUM;
+    }
+    return CLAP_PARAM_IS_AUTOMATABLE;
+}
 
 } // namespace
 
@@ -196,7 +211,7 @@ struct MusicPluginClapAdaptor::Calls {
     static uint32_t CLAP_ABI paramCount(const clap_plugin* plugin) noexcept
     {
         return onMain(plugin, uint32_t{0},
-                      [](MusicPluginClapAdaptor& self) { return static_cast<uint32_t>(self.parameters.size()); });
+                      [](MusicPluginClapAdaptor& self) { return self.parameterCount(); });
     }
 
     static bool CLAP_ABI paramInfo(const clap_plugin* plugin, uint32_t index, clap_param_info* info) noexcept
@@ -275,11 +290,7 @@ MusicPluginClapAdaptor::MusicPluginClapAdaptor(const clap_host* host, const clap
       instance(std::move(plugin)),
       slice(instance.getPlugin())
 {
-    const ParameterList& list = instance.getPlugin().getParameters();
-    parameters.reserve(static_cast<size_t>(list.size()));
-    for (int32_t i = 0; i < list.size(); ++i)
-        parameters.emplace_back(*list.get(i));
-    gestureOpen.assign(parameters.size(), false);
+    gestureOpen.assign(parameterCount(), false);
 }
 
 // Runs without the lock: the host calls destroy only once nothing else runs.
@@ -388,11 +399,11 @@ void MusicPluginClapAdaptor::readTransport(const clap_event_transport* transport
 void MusicPluginClapAdaptor::applyEvent(const clap_event_header* event)
 {
     const clap_event_param_value* change = paramValueEvent(event);
-    if (!change || change->param_id >= parameters.size())
+    const Param* param = change ? parameter(change->param_id) : nullptr;
+    if (!param || std::isnan(change->value))
         return;
-    const std::optional<float> normalized = parameters[change->param_id].normalizedOf(change->value);
-    if (normalized)
-        instance.getPlugin().getParameters().setNormalized(static_cast<int32_t>(change->param_id), *normalized);
+    const auto normalized = static_cast<float>(param->normalizedOfPlain(change->value));
+    instance.getPlugin().getParameters().setNormalized(static_cast<int32_t>(change->param_id), normalized);
 }
 
 int32_t MusicPluginClapAdaptor::process(const clap_process& block)
@@ -451,9 +462,10 @@ void MusicPluginClapAdaptor::flush(const clap_input_events* in, const clap_outpu
 
 void MusicPluginClapAdaptor::queueEdit(EditKind kind, int32_t parameterIndex)
 {
-    if (parameterIndex < 0 || static_cast<size_t>(parameterIndex) >= parameters.size())
-        return;
     const auto id = static_cast<clap_id>(parameterIndex);
+    const Param* param = parameterIndex >= 0 ? parameter(id) : nullptr;
+    if (!param)
+        return;
     {
         MutexLock lock(instance.getMutex());
         const size_t open = static_cast<size_t>(std::count(gestureOpen.begin(), gestureOpen.end(), true));
@@ -466,7 +478,7 @@ void MusicPluginClapAdaptor::queueEdit(EditKind kind, int32_t parameterIndex)
             edits[editCount++] = Edit{kind, id, 0.0};
             break;
         case EditKind::value: {
-            const double value = parameters[id].currentValue();
+            const double value = param->getPlainValue();
             if (editCount > 0 && edits[editCount - 1].kind == EditKind::value && edits[editCount - 1].id == id) {
                 edits[editCount - 1].value = value;
                 break;
@@ -547,46 +559,60 @@ bool MusicPluginClapAdaptor::getPortInfo(uint32_t index, bool isInput, clap_audi
     return true;
 }
 
+uint32_t MusicPluginClapAdaptor::parameterCount() const
+{
+    return static_cast<uint32_t>(instance.getPlugin().getParameters().size());
+}
+
+const Param* MusicPluginClapAdaptor::parameter(clap_id id) const
+{
+    return id < parameterCount() ? instance.getPlugin().getParameters().get(static_cast<int32_t>(id)) : nullptr;
+}
+
+// The parameter's name, and its group as the module ("A" for "A:gain").
 bool MusicPluginClapAdaptor::getParamInfo(uint32_t index, clap_param_info& info) const
 {
-    if (index >= parameters.size())
+    const Param* param = parameter(index);
+    if (!param)
         return false;
-    const ClapParameter& parameter = parameters[index];
     info = clap_param_info{};
     info.id = index;
-    info.flags = parameter.getFlags();
+    info.flags = flagsOf(param->getHostKind());
     info.cookie = nullptr;
-    copyText(info.name, sizeof info.name, parameter.getName());
-    copyText(info.module, sizeof info.module, parameter.getModule());
-    info.min_value = parameter.getMin();
-    info.max_value = parameter.getMax();
-    info.default_value = parameter.getDefault();
+    copyText(info.name, sizeof info.name, param->getName());
+    copyText(info.module, sizeof info.module, param->getGroup());
+    info.min_value = param->getPlainMin();
+    info.max_value = param->getPlainMax();
+    info.default_value = param->getPlainDefault();
     return true;
 }
 
 bool MusicPluginClapAdaptor::getParamValue(clap_id id, double& value)
 {
-    if (id >= parameters.size())
+    const Param* param = parameter(id);
+    if (!param)
         return false;
     MutexLock lock(instance.getMutex());
-    value = parameters[id].currentValue();
+    value = param->getPlainValue();
     return true;
 }
 
 // Texts read only what construction fixed (displays, labels, items): no lock.
 bool MusicPluginClapAdaptor::paramValueToText(clap_id id, double value, char* buffer, uint32_t capacity) const
 {
-    if (id >= parameters.size() || std::isnan(value))
+    const Param* param = parameter(id);
+    if (!param || std::isnan(value))
         return false;
-    copyText(buffer, capacity, parameters[id].textOf(value));
+    copyText(buffer, capacity, param->labelledTextOfPlain(value));
     return true;
 }
 
 bool MusicPluginClapAdaptor::paramTextToValue(clap_id id, const char* text, double& value) const
 {
-    if (id >= parameters.size())
+    const Param* param = parameter(id);
+    if (!param)
         return false;
-    const std::optional<double> read = parameters[id].valueOfText(text);
+    const std::optional<double> read = param->plainOfText(text);
     if (!read)
         return false;
     value = *read;

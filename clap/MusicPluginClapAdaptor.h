@@ -1,5 +1,13 @@
 // Turns a host-independent MusicPlugin into a CLAP plug-in: the plug-in
-// record and its audio-ports, params and state extensions. Every call from
+// record and its audio-ports, params and state extensions.
+//
+// CLAP hosts store, automate and show plain values, which each parameter's
+// host view gives in the units its display shows: decibels for gains, hertz,
+// the shown scale of a percentage, 0 and 1 for a switch, the item's position
+// for a list. A value from the host reaches the plug-in as the normalised
+// float the VST 2 form passes, so that both forms reach the same state.
+//
+// Every call from
 // the host enters through one static function that checks the call (its
 // thread, the plug-in's stage), catches every failure and forwards to a
 // member; the plug-in itself is serialised behind one lock, as in the other
@@ -12,7 +20,6 @@
 #pragma once
 
 #include "clap/ClapAbi.h"
-#include "clap/ClapParameter.h"
 #include "framework/BlockSlicer.h"
 #include "instance/EditPath.h"
 #include "instance/EntryGuard.h"
@@ -26,11 +33,11 @@
 
 class MusicPlugin;
 class MusicPluginGuiClapAdaptor;
+class Param;
 
 class MusicPluginClapAdaptor {
 public:
-    // Makes no call to the host (CLAP forbids it before init). The plug-in
-    // must hold its defaults: the parameters' host defaults are read from it.
+    // Makes no call to the host (CLAP forbids it before init).
     MusicPluginClapAdaptor(const clap_host* host, const clap_plugin_descriptor* descriptor,
                            std::unique_ptr<MusicPlugin> plugin);
     ~MusicPluginClapAdaptor();
@@ -81,6 +88,9 @@ private:
 
     bool getPortInfo(uint32_t index, bool isInput, clap_audio_port_info& info) const;
 
+    uint32_t parameterCount() const;
+    // The parameter with this id (its index), or null.
+    const Param* parameter(clap_id id) const;
     bool getParamInfo(uint32_t index, clap_param_info& info) const;
     bool getParamValue(clap_id id, double& value);
     bool paramValueToText(clap_id id, double value, char* buffer, uint32_t capacity) const;
@@ -100,7 +110,6 @@ private:
     clap_plugin record;
     const clap_host* const host;
     PluginInstance instance;
-    std::vector<ClapParameter> parameters;
     ChannelSlice slice;
     EntryGuard guard;
 
