@@ -128,13 +128,7 @@ struct MusicPluginClapAdaptor::Calls {
     static void CLAP_ABI destroy(const clap_plugin* plugin) noexcept
     {
         // Whatever the stage or thread: the host is done with the instance.
-        if (MusicPluginClapAdaptor* self = from(plugin)) {
-            try {
-                self->editor.reset();
-            } catch (...) {
-            }
-            delete self;
-        }
+        delete from(plugin);
     }
 
     static bool CLAP_ABI activate(const clap_plugin* plugin, double rate, uint32_t minFrames,
@@ -191,7 +185,7 @@ struct MusicPluginClapAdaptor::Calls {
     static uint32_t CLAP_ABI portCount(const clap_plugin* plugin, bool isInput) noexcept
     {
         return onMain(plugin, uint32_t{0}, [isInput](MusicPluginClapAdaptor& self) {
-            const MusicPlugin& plugin = self.getPlugin();
+            const MusicPlugin& plugin = self.instance.getPlugin();
             return uint32_t{(isInput ? plugin.getNumInputs() : plugin.getNumOutputs()) > 0 ? 1u : 0u};
         });
     }

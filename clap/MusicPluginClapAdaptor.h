@@ -52,11 +52,8 @@ public:
     MusicPluginGuiClapAdaptor* getEditor() const { return editor.get(); }
 
     // For the editor ------------------------------------------------------
-    // Every access to the plug-in from outside the host's calls holds this.
-    Mutex& getMutex() { return instance.getMutex(); }
     // Where the editor's edits go: the live plug-in, under the lock.
     EditPath editPath() { return EditPath::live(EditorFormat::clap, instance); }
-    MusicPlugin& getPlugin() { return instance.getPlugin(); }
     const clap_host* getHost() const { return host; }
     // A host extension looked up at init, or null.
     const void* getHostExtension(const char* id) const;

@@ -59,8 +59,6 @@ public:
     Mutex& getMutex() { return instance.getMutex(); }
     // Where the editor's edits go: the live plug-in, under the lock.
     EditPath editPath() { return EditPath::live(EditorFormat::vst2, instance); }
-    MusicPlugin& getPlugin() { return instance.getPlugin(); }
-    const MusicPlugin& getPlugin() const { return instance.getPlugin(); }
 
 private:
     void processBlock(float** inputs, float** outputs, VstInt32 sampleFrames, bool replacing);
