@@ -73,7 +73,7 @@ bool ControlPort::normalizedFromPort(float portValue, float& normalized) const
     return true;
 }
 
-float ControlPort::portFromParam(const Param& value) const
+float ControlPort::portValue() const
 {
-    return std::clamp(static_cast<float>(value.getPlainValue()), minimum, maximum);
+    return std::clamp(static_cast<float>(param->getPlainValue()), minimum, maximum);
 }

@@ -34,7 +34,7 @@ struct ControlPort {
     // A toggle is on for any value above 0, as LV2 has it.
     bool normalizedFromPort(float portValue, float& normalized) const;
     // The port value that shows the parameter's present value.
-    float portFromParam(const Param& param) const;
+    float portValue() const;
 
     HostKind kind;
     std::string symbol;

@@ -71,8 +71,9 @@ std::string audioPort(uint32_t index, bool input, const char* symbol, const char
     return out.str();
 }
 
-std::string controlPort(uint32_t index, const ControlPort& port, const Param& param)
+std::string controlPort(uint32_t index, const ControlPort& port)
 {
+    const Param& param = *port.param;
     std::ostringstream out;
     out << "[\n\t\ta lv2:ControlPort , lv2:InputPort ;\n"
         << "\t\tlv2:index " << index << " ;\n\t\tlv2:symbol " << quoted(port.symbol) << " ;\n\t\tlv2:name "
@@ -134,8 +135,7 @@ std::string pluginTurtle(const std::string& uiBinary)
         << audioPort(firstAudioOutput, false, "out_left", "Left out") << " , "
         << audioPort(firstAudioOutput + 1, false, "out_right", "Right out");
     for (size_t i = 0; i < ports.size(); ++i)
-        out << " , " << controlPort(firstControlPort + static_cast<uint32_t>(i), ports[i],
-                                    *parameters.get(static_cast<int32_t>(i)));
+        out << " , " << controlPort(firstControlPort + static_cast<uint32_t>(i), ports[i]);
     const uint32_t rateIndex = firstControlPort + static_cast<uint32_t>(ports.size());
     const RealParam& rate = plugin.getSampleRate();
     out << " , [\n\t\ta lv2:ControlPort , lv2:OutputPort ;\n\t\tlv2:index " << rateIndex
@@ -168,7 +168,7 @@ std::string presetsTurtle()
             << "\trdfs:label " << quoted(programs[k].name) << " ;\n\tlv2:port ";
         for (size_t i = 0; i < ports.size(); ++i)
             out << (i ? " , " : "") << "[\n\t\tlv2:symbol " << quoted(ports[i].symbol) << " ;\n\t\tpset:value "
-                << number(ports[i].portFromParam(*parameters.get(static_cast<int32_t>(i)))) << "\n\t]";
+                << number(ports[i].portValue()) << "\n\t]";
         Preset stored;
         parameters.storeValues(stored);
         stored.name = programs[k].name;

@@ -124,10 +124,9 @@ void MusicPluginLv2Ui::beginEdit(int32_t parameterIndex) { touch(parameterIndex,
 void MusicPluginLv2Ui::performEdit(int32_t parameterIndex, float)
 {
     // The port value of the mirror's exact value, in the port's units.
-    const Param* param = mirror->getParameters().get(parameterIndex);
-    if (!param || static_cast<size_t>(parameterIndex) >= ports.size())
+    if (parameterIndex < 0 || static_cast<size_t>(parameterIndex) >= ports.size())
         return;
-    const float value = ports[static_cast<size_t>(parameterIndex)].portFromParam(*param);
+    const float value = ports[static_cast<size_t>(parameterIndex)].portValue();
     written[static_cast<size_t>(parameterIndex)] = value;
     write(controller, firstControlPort + static_cast<uint32_t>(parameterIndex), sizeof value, 0, &value);
 }

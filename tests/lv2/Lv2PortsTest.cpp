@@ -66,11 +66,11 @@ void portValuesLeadBackToTheParameters(Checks& checks)
             list.setNormalized(i, n);
             const float expected = list.getNormalized(i);
             float back = -1.0f;
-            checks.expect(port.normalizedFromPort(port.portFromParam(*list.get(i)), back)
+            checks.expect(port.normalizedFromPort(port.portValue(), back)
                               && std::fabs(back - expected) <= 2e-6f,
                           "%s at %g: its port value leads to %.9g", port.symbol.c_str(), n, back);
         }
-        checks.expect(port.portFromParam(*list.get(i)) == port.maximum, "%s at the top is not the port's maximum",
+        checks.expect(port.portValue() == port.maximum, "%s at the top is not the port's maximum",
                       port.symbol.c_str());
     }
     // NaN means nothing, and leaves the value alone.
@@ -125,7 +125,7 @@ void everyParameterKindHasAPort(Checks& checks)
             continue;
         list.setNormalized(static_cast<int32_t>(i), n);
         float back = -1.0f;
-        checks.expect(port.normalizedFromPort(port.portFromParam(*list.get(static_cast<int32_t>(i))), back)
+        checks.expect(port.normalizedFromPort(port.portValue(), back)
                           && std::fabs(back - n) <= 1e-6f,
                       "%s: %g leads back to %g", symbol, n, back);
     }
