@@ -2,6 +2,7 @@
 
 #include "clap/MusicPluginClapAdaptor.h"
 #include "gui/MusicPluginGui.h"
+#include "instance/EntryGuard.h"
 
 #include <cstring>
 
@@ -29,13 +30,7 @@ struct MusicPluginGuiClapAdaptor::Calls {
         MusicPluginGuiClapAdaptor* editor = effect ? effect->getEditor() : nullptr;
         if (!editor)
             return failure;
-        try {
-            if (!effect->acceptsMainThreadCall())
-                return failure;
-            return action(*editor);
-        } catch (...) {
-            return failure;
-        }
+        return EntryGuard::call(failure, [&] { return effect->acceptsMainThreadCall() ? action(*editor) : failure; });
     }
 
     static bool CLAP_ABI isApiSupported(const clap_plugin* plugin, const char* api, bool isFloating) noexcept

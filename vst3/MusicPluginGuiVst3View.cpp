@@ -1,10 +1,10 @@
 #include "vst3/MusicPluginGuiVst3View.h"
 
+#include "instance/EntryGuard.h"
 #include "platform/EditorSession.h"
 #include "vst3/MusicPluginVst3Adaptor.h"
 
 #include <cstring>
-
 
 using namespace vst3;
 
@@ -154,12 +154,10 @@ tresult PLUGIN_API MusicPluginGuiVst3View::getSize(ViewRect* size)
 {
     if (!size)
         return kInvalidArgument;
-    try {
+    return EntryGuard::call(kInternalError, [&] {
         *size = currentSize();
         return kResultOk;
-    } catch (...) {
-        return kInternalError;
-    }
+    });
 }
 
 // The largest size of the editor's shape within the frame; a larger frame
@@ -168,14 +166,12 @@ tresult PLUGIN_API MusicPluginGuiVst3View::onSize(ViewRect* newSize)
 {
     if (!newSize)
         return kInvalidArgument;
-    try {
+    return EntryGuard::call(kInternalError, [&] {
         int width = newSize->right - newSize->left;
         int height = newSize->bottom - newSize->top;
         session.resize(width, height);
         return kResultOk;
-    } catch (...) {
-        return kInternalError;
-    }
+    });
 }
 
 tresult PLUGIN_API MusicPluginGuiVst3View::onFocus(TBool)
@@ -202,28 +198,24 @@ tresult PLUGIN_API MusicPluginGuiVst3View::checkSizeConstraint(ViewRect* rect)
 {
     if (!rect)
         return kInvalidArgument;
-    try {
+    return EntryGuard::call(kInternalError, [&] {
         int width = rect->right - rect->left;
         int height = rect->bottom - rect->top;
         session.constrainSize(width, height);
         rect->right = rect->left + width;
         rect->bottom = rect->top + height;
         return kResultTrue;
-    } catch (...) {
-        return kInternalError;
-    }
+    });
 }
 
 tresult PLUGIN_API MusicPluginGuiVst3View::setContentScaleFactor(float factor)
 {
     if (!(factor > 0.0f))
         return kInvalidArgument;
-    try {
+    return EntryGuard::call(kInternalError, [&] {
         session.setHostScale(factor);
         return kResultTrue;
-    } catch (...) {
-        return kInternalError;
-    }
+    });
 }
 
 void MusicPluginGuiVst3View::requestResize(int width, int height)
@@ -241,17 +233,11 @@ void MusicPluginGuiVst3View::requestResize(int width, int height)
 #if !defined(_WIN32)
 void PLUGIN_API MusicPluginGuiVst3View::onFDIsSet(int)
 {
-    try {
-        session.handlePendingEvents();
-    } catch (...) {
-    }
+    EntryGuard::call([this] { session.handlePendingEvents(); });
 }
 
 void PLUGIN_API MusicPluginGuiVst3View::onTimer()
 {
-    try {
-        session.idle();
-    } catch (...) {
-    }
+    EntryGuard::call([this] { session.idle(); });
 }
 #endif
