@@ -47,18 +47,6 @@ struct InputEvents {
 
 // Writes all bytes, looping over partial writes; false on an error or a
 // stream that takes nothing.
-bool writeAll(const clap_ostream& stream, const char* bytes, size_t size)
-{
-    while (size > 0) {
-        const int64_t written = stream.write(&stream, bytes, size);
-        if (written <= 0 || static_cast<uint64_t>(written) > size)
-            return false;
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 constexpr const char* portNames[2] = {"Stereo out", "Stereo in"};
 
 uint32_t flagsOf(HostKind kind)
@@ -616,7 +604,7 @@ bool MusicPluginClapAdaptor::paramTextToValue(clap_id id, const char* text, doub
 bool MusicPluginClapAdaptor::saveState(const clap_ostream& stream)
 {
     return StoredState::write(instance.captureBank(), [&stream](const char* bytes, size_t size) {
-        return writeAll(stream, bytes, size);
+        return stream.write(&stream, bytes, size);
     });
 }
 

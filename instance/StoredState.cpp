@@ -32,6 +32,19 @@ Fill readExactly(const ReadBytes& readBytes, std::string& target, size_t size)
     return Fill::full;
 }
 
+// All size bytes, in as many writes as the stream takes.
+bool writeExactly(const WriteBytes& writeBytes, const char* source, size_t size)
+{
+    while (size > 0) {
+        const int64_t put = writeBytes(source, size);
+        if (put <= 0 || static_cast<uint64_t>(put) > size)
+            return false;
+        source += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
 } // namespace
 
 Read read(const ReadBytes& readBytes)
@@ -53,7 +66,8 @@ Read read(const ReadBytes& readBytes)
 bool write(const std::string& text, const WriteBytes& writeBytes)
 {
     const auto header = StateHeader::makeFor(text);
-    return header && writeBytes(header->data(), header->size()) && writeBytes(text.data(), text.size());
+    return header && writeExactly(writeBytes, header->data(), header->size()) &&
+           writeExactly(writeBytes, text.data(), text.size());
 }
 
 } // namespace StoredState

@@ -22,8 +22,9 @@ namespace StoredState {
 // Reads up to size bytes into target: the count read, 0 at the end of the
 // stream, negative on an error.
 using ReadBytes = std::function<int64_t(char* target, size_t size)>;
-// Writes all size bytes; false on an error.
-using WriteBytes = std::function<bool(const char* source, size_t size)>;
+// Writes up to size bytes from source: the count written; 0 or negative on
+// an error (a stream that takes nothing would never finish).
+using WriteBytes = std::function<int64_t(const char* source, size_t size)>;
 
 enum class Outcome { empty, bank, refused };
 struct Read {

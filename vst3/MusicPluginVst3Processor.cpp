@@ -11,23 +11,6 @@
 
 using namespace vst3;
 
-namespace {
-
-bool writeBytes(IBStream* stream, const char* source, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const int32 ask = static_cast<int32>(std::min<size_t>(size - done, 1u << 20));
-        int32 put = 0;
-        if (stream->write(const_cast<char*>(source + done), ask, &put) != kResultOk || put <= 0 || put > ask)
-            return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
-} // namespace
-
 // ---- IComponent ----------------------------------------------------------------
 
 tresult PLUGIN_API MusicPluginVst3Adaptor::getControllerClassId(TUID /*classId*/)
@@ -90,10 +73,14 @@ tresult MusicPluginVst3Adaptor::componentGetState(IBStream* state) noexcept
     if (!state)
         return kInvalidArgument;
     try {
-        const bool written = StoredState::write(instance.captureBank(), [state](const char* bytes, size_t size) {
-            return writeBytes(state, bytes, size);
-        });
-        return written ? kResultOk : kResultFalse;
+        const auto writeBytes = [state](const char* bytes, size_t size) -> int64_t {
+            const int32 ask = static_cast<int32>(std::min<size_t>(size, 1u << 20));
+            int32 put = 0;
+            if (state->write(const_cast<char*>(bytes), ask, &put) != kResultOk || put > ask)
+                return -1;
+            return put;
+        };
+        return StoredState::write(instance.captureBank(), writeBytes) ? kResultOk : kResultFalse;
     } catch (...) {
         return kInternalError;
     }

@@ -88,16 +88,25 @@ TEST(StoredState, ReadsItsOwnBytesOnlyAndWritesWhatItReads)
     std::string written;
     ASSERT_TRUE(StoredState::write(bankText, [&](const char* bytes, size_t size) {
         written.append(bytes, size);
-        return true;
+        return static_cast<int64_t>(size);
     }));
     EXPECT_EQ(written, stored(bankText));
+    // A stream that takes a few bytes a write gets the same bytes.
+    std::string inPieces;
+    ASSERT_TRUE(StoredState::write(bankText, [&](const char* bytes, size_t size) {
+        const size_t put = std::min<size_t>(size, 3);
+        inPieces.append(bytes, put);
+        return static_cast<int64_t>(put);
+    }));
+    EXPECT_EQ(inPieces, written);
     Stream stream{written + "the host's own data", 3};
     const StoredState::Read read = stream.read();
     ASSERT_EQ(read.outcome, StoredState::Outcome::bank);
     EXPECT_EQ(stream.position, written.size());
     ASSERT_EQ(read.bank.size(), 1u);
     EXPECT_EQ(read.bank[0].name, "Loud");
-    EXPECT_FALSE(StoredState::write(bankText, [](const char*, size_t) { return false; }));
+    EXPECT_FALSE(StoredState::write(bankText, [](const char*, size_t) { return int64_t{-1}; }));
+    EXPECT_FALSE(StoredState::write(bankText, [](const char*, size_t) { return int64_t{0}; }));
 }
 
 TEST(PluginInstance, RestoresBanksAsTheVst2FormDoes)
