@@ -95,13 +95,9 @@ public:
                 return;
             }
         }
-        if (diagnostics && hasItems()) {
-            std::string names;
-            for (const Item& item : items)
-                names += (names.empty() ? "" : ", ") + item.valueText;
+        if (diagnostics && hasItems())
             diagnostics->report(TextDiagnostics::Severity::warning,
-                                unreadableValue(*this, text, items[defaultIndex].valueText, "one of " + names));
-        }
+                                unreadableValue(*this, text, items[defaultIndex].valueText, describeTypedText()));
         resetToDefault();
     }
 
