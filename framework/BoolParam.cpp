@@ -66,10 +66,6 @@ std::string BoolParam::textOfPlain(double plain) const { return displayOf(plain 
 
 std::string BoolParam::valueTextOfPlain(double plain) const { return plain >= 0.5 ? "true" : "false"; }
 
-std::optional<double> BoolParam::normalizedOfText(std::string_view text) const { return valueOfText(text); }
-
-std::optional<double> BoolParam::plainOfText(std::string_view text) const { return valueOfText(text); }
-
 OnOffParam::OnOffParam(ParameterList* list, const std::string& id, const std::string& name, bool defaultValue)
     : BoolParam(list, id, name, defaultValue)
 {

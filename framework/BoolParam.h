@@ -45,8 +45,6 @@ public:
     std::string textOfNormalized(double normalized) const override;
     std::string textOfPlain(double plain) const override;
     std::string valueTextOfPlain(double plain) const override;
-    std::optional<double> normalizedOfText(std::string_view text) const override;
-    std::optional<double> plainOfText(std::string_view text) const override;
 
     bool getDefaultValue() const { return defaultValue; }
 

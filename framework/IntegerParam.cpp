@@ -145,19 +145,3 @@ std::string IntegerParam::textOfPlain(double plain) const
 }
 
 std::string IntegerParam::valueTextOfPlain(double plain) const { return textOfPlain(plain); }
-
-std::optional<double> IntegerParam::normalizedOfText(std::string_view text) const
-{
-    const std::optional<double> v = valueOfText(text);
-    if (!v)
-        return std::nullopt;
-    return normalizedOfWhole(limited(*v, min, max));
-}
-
-std::optional<double> IntegerParam::plainOfText(std::string_view text) const
-{
-    const std::optional<double> v = valueOfText(text);
-    if (!v)
-        return std::nullopt;
-    return limited(*v, min, max);
-}

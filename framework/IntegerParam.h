@@ -50,8 +50,6 @@ public:
     std::string textOfNormalized(double normalized) const override;
     std::string textOfPlain(double plain) const override;
     std::string valueTextOfPlain(double plain) const override;
-    std::optional<double> normalizedOfText(std::string_view text) const override;
-    std::optional<double> plainOfText(std::string_view text) const override;
 
     int32_t getDefaultValue() const { return defaultValue; }
     int32_t getMin() const { return min; }

@@ -76,13 +76,3 @@ std::string AbstractListParam::valueTextOfPlain(double plain) const
 {
     return getItemValueText(positionOfPlain(plain));
 }
-
-std::optional<double> AbstractListParam::normalizedOfText(std::string_view text) const
-{
-    const std::optional<double> position = valueOfText(text);
-    if (!position)
-        return std::nullopt;
-    return normalizedOfPosition(static_cast<int32_t>(*position));
-}
-
-std::optional<double> AbstractListParam::plainOfText(std::string_view text) const { return valueOfText(text); }

@@ -33,6 +33,22 @@ std::string Param::labelledTextOfPlain(double plain) const
     return label.empty() ? shown : shown + " " + label;
 }
 
+std::optional<double> Param::normalizedOfText(std::string_view text) const
+{
+    const std::optional<double> plain = plainOfText(text);
+    if (!plain)
+        return std::nullopt;
+    return normalizedOfPlain(*plain);
+}
+
+std::optional<double> Param::plainOfText(std::string_view text) const
+{
+    const std::optional<double> v = valueOfText(text);
+    if (!v)
+        return std::nullopt;
+    return limited(*v, getPlainMin(), getPlainMax());
+}
+
 std::string Param::getGroup() const
 {
     const std::size_t colon = name.find(':');

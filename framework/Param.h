@@ -59,11 +59,15 @@ public:
 
     // The parts of the host's view that most kinds share: no logarithmic
     // scale, no decibels, no silence, the label after a space, the group
-    // from the name.
+    // from the name; and a typed text's plain value as valueOfText limited
+    // to the plain range, its normalised value as that plain value's, which
+    // holds wherever the plain units are the stored units.
     bool isLogarithmic() const override;
     bool isDecibels() const override;
     bool minimumIsSilence() const override;
     std::string labelledTextOfPlain(double plain) const override;
+    std::optional<double> normalizedOfText(std::string_view text) const override;
+    std::optional<double> plainOfText(std::string_view text) const override;
     std::string getGroup() const override;
 
     // Calls the listener once with getNormalized(), then keeps it. If that
