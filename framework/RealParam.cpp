@@ -7,7 +7,35 @@
 
 #include "framework/NumberText.h"
 #include "framework/ParamTextReader.h"
+#include "framework/TextDiagnostics.h"
 #include "framework/ValueTextReports.h"
+
+namespace {
+
+// Gains are stored as factors, which readers of the text take for decibels:
+// 6 is +15.6 dB, and a master gain of 0 is silence.
+void hintAtDecibels(const RealParam& param, const std::string& text, TextDiagnostics* diagnostics)
+{
+    if (!diagnostics)
+        return;
+    std::size_t end = 0;
+    const std::optional<double> number = parseReal(text, &end);
+    if (!number || !isBlank(std::string_view(text).substr(end)))
+        return;
+    const double factor = *number;
+    std::string hint;
+    if (factor == 0 && param.getMin() <= 0)
+        hint = "factor 0 is silence; for 0 dB write 1";
+    else if (factor >= 2 && factor <= 7 && factor == std::floor(factor)) {
+        const std::string whole = formatInteger(static_cast<long long>(factor));
+        hint = "factor " + whole + " is +" + formatFixed(20.0 * std::log10(factor), 1) + " dB; for +" + whole +
+               " dB write " + formatGeneral(std::pow(10.0, factor / 20.0), 6);
+    }
+    if (!hint.empty())
+        diagnostics->report(TextDiagnostics::Severity::hint, param.getId() + ": " + hint);
+}
+
+} // namespace
 
 RealParam::RealParam(ParameterList* list, const std::string& id, const std::string& name, const std::string& label,
                      double defaultValue, double min, double max, std::unique_ptr<Mapping> mapping,
@@ -54,6 +82,8 @@ void RealParam::readValueText(const std::string& text, TextDiagnostics* diagnost
                                              formatGeneral(max, 6), formatGeneral(v, 6)));
     }
     setValue(v);
+    if (isDecibels())
+        hintAtDecibels(*this, text, diagnostics);
 }
 
 std::string RealParam::getDisplayString() const { return display->format(value); }

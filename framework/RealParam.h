@@ -20,6 +20,8 @@ public:
     std::string getValueString() const override;
     // Unreadable text resets to the default; readable numbers are clamped.
     void setValueString(const std::string& text) override;
+    // With a decibel display, also hints where a stored factor looks like
+    // decibels (6 for +6 dB).
     void readValueText(const std::string& text, TextDiagnostics* diagnostics) override;
     std::string getDisplayString() const override;
     void resetToDefault() override;

@@ -1,38 +1,6 @@
 #include "framework/UnitParams.h"
 
-#include <cmath>
 #include <memory>
-
-#include "framework/NumberText.h"
-#include "framework/TextDiagnostics.h"
-#include "framework/ValueTextReports.h"
-
-namespace {
-
-// Gains are stored as factors, which readers of the text take for decibels:
-// 6 is +15.6 dB, and a master gain of 0 is silence.
-void hintAtDecibels(const RealParam& param, const std::string& text, TextDiagnostics* diagnostics)
-{
-    if (!diagnostics)
-        return;
-    std::size_t end = 0;
-    const std::optional<double> number = parseReal(text, &end);
-    if (!number || !isBlank(std::string_view(text).substr(end)))
-        return;
-    const double factor = *number;
-    std::string hint;
-    if (factor == 0 && param.getMin() <= 0)
-        hint = "factor 0 is silence; for 0 dB write 1";
-    else if (factor >= 2 && factor <= 7 && factor == std::floor(factor)) {
-        const std::string whole = formatInteger(static_cast<long long>(factor));
-        hint = "factor " + whole + " is +" + formatFixed(20.0 * std::log10(factor), 1) + " dB; for +" + whole +
-               " dB write " + formatGeneral(std::pow(10.0, factor / 20.0), 6);
-    }
-    if (!hint.empty())
-        diagnostics->report(TextDiagnostics::Severity::hint, param.getId() + ": " + hint);
-}
-
-} // namespace
 
 FrequencyParam::FrequencyParam(ParameterList* list, const std::string& id, const std::string& name, double defaultValue,
                                double min, double max)
@@ -48,23 +16,11 @@ GainParam::GainParam(ParameterList* list, const std::string& id, const std::stri
 {
 }
 
-void GainParam::readValueText(const std::string& text, TextDiagnostics* diagnostics)
-{
-    RealParam::readValueText(text, diagnostics);
-    hintAtDecibels(*this, text, diagnostics);
-}
-
 RelativeGainParam::RelativeGainParam(ParameterList* list, const std::string& id, const std::string& name, double defaultValue,
                                      double min, double max)
     : RealParam(list, id, name, "dB", defaultValue, min, max, std::make_unique<LogarithmicMapping>(),
                 std::make_unique<DecibelDisplay>())
 {
-}
-
-void RelativeGainParam::readValueText(const std::string& text, TextDiagnostics* diagnostics)
-{
-    RealParam::readValueText(text, diagnostics);
-    hintAtDecibels(*this, text, diagnostics);
 }
 
 QParam::QParam(ParameterList* list, const std::string& id, const std::string& name, double defaultValue,

@@ -19,16 +19,12 @@ class GainParam : public RealParam {
 public:
     GainParam(ParameterList* list, const std::string& id, const std::string& name, double defaultValue, double min,
               double max);
-    // Also hints where a stored factor looks like decibels (6 for +6 dB).
-    void readValueText(const std::string& text, TextDiagnostics* diagnostics) override;
 };
 
 class RelativeGainParam : public RealParam {
 public:
     RelativeGainParam(ParameterList* list, const std::string& id, const std::string& name, double defaultValue, double min,
                       double max);
-    // Also hints where a stored factor looks like decibels (6 for +6 dB).
-    void readValueText(const std::string& text, TextDiagnostics* diagnostics) override;
 };
 
 class QParam : public RealParam {
