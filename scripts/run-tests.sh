@@ -25,7 +25,13 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
   -DBORVANE_SANITIZE=address,undefined -DBORVANE_WINDOWS=OFF -DBORVANE_AARCH64=OFF -DBORVANE_BENCH=OFF \
   -DBORVANE_REALTIME_CHECKS=ON
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE 'wine|nosan'
+# Thread-local storage is not scanned for pointers: after many loads and
+# unloads of plug-in libraries with thread-local variables, GCC 12's leak
+# checker read a stale dynamic TLS range near address 0 and crashed in its
+# own tracer at exit (ScanRangeForPointers). Without those roots a leak can
+# only show more readily, not less.
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=use_tls=0 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE 'wine|nosan'
 
 echo "== ThreadSanitizer"
 configure_and_build "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
